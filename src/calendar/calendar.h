@@ -1,0 +1,35 @@
+// Day numbers within the year and the reminder window: which noted dates lie how many days
+// ahead of today, across the end of the year and with leap days counted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace ostrevan::calendar {
+
+// Noted dates of 1 to this many January count as next year's once they have passed this year.
+inline constexpr int kNextYearJanuaryDays = 14;
+
+// Gregorian: every fourth year, but of the centuries only those divisible by 400.
+bool Is_Leap_Year(int year);
+
+// The common-year day number of `Dy` in `Month`, 1 January being day 1. `Dy` is added to the
+// days before the month as it stands, so day 0 or day 40 give the numbers just before or past
+// the month. A month outside 1 to 12 has no day number.
+std::optional<int> Find_Day_In_Year(std::int16_t Month, std::int16_t Dy);
+
+// Counts the leap day of `year` into a day number of a date in `Month`: from 1 March on, and for
+// the days of next January counted on from this year's end, the number is one higher.
+int Leap_Adjust(int Day_In_Yr, std::int16_t Month, int year);
+
+// Today's day number in `year`.
+int Today_Day_In_Year(std::int16_t month, std::int16_t day, int year);
+
+// The day number of a noted date as seen from today (day number `today` of `year`): a date of
+// early January that has already passed counts on into next year. None when the month is invalid.
+std::optional<int> Entry_Day_In_Year(std::int16_t month, std::int16_t day, int today, int year);
+
+// Whether a date `gap` days ahead lies within the next `start_warn` days, today included.
+constexpr bool Is_Within_Window(int gap, int start_warn) { return gap >= 0 && gap <= start_warn; }
+
+}  // namespace ostrevan::calendar

@@ -1,0 +1,58 @@
+// Reading a file as text the way the program's first platform did: every carriage return is
+// dropped and a Ctrl-Z byte ends the data. Nothing else is changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+namespace ostrevan::platform {
+
+// A stream of raw bytes: a file on disk, or memory in tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end of the data, or -1
+  // after a read error.
+  virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
+};
+
+// A file opened for reading by name; closed when destroyed.
+class FileSource final : public ByteSource {
+ public:
+  // Null when the file is missing or cannot be opened for reading.
+  static std::unique_ptr<FileSource> Open(const char* path);
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+  ~FileSource() override;
+
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override;
+
+ private:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  std::FILE* file_;
+};
+
+inline constexpr char kCarriageReturn = '\r';
+inline constexpr char kEndOfText = '\x1a';  // Ctrl-Z
+
+// The text of a ByteSource, carriage returns dropped and cut at the first Ctrl-Z.
+class TextInput {
+ public:
+  explicit TextInput(ByteSource& source) : source_(source) {}
+
+  // Fills `buffer` with up to `size` bytes of text and returns the count; 0 only once the text
+  // has ended.
+  std::size_t Read(char* buffer, std::size_t size);
+  // True once no more text will come.
+  bool Ended() const { return ended_; }
+  // True when a read error, rather than the end of the data, ended the text.
+  bool Failed() const { return failed_; }
+
+ private:
+  ByteSource& source_;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace ostrevan::platform

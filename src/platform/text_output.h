@@ -1,0 +1,63 @@
+// Writing the page the way the program's first platform wrote text to standard output: each
+// line feed becomes the platform's line end, every other byte goes out as it is.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace ostrevan::platform {
+
+// Where written bytes go: standard output, or memory in tests.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all `size` bytes; false on failure, with errno telling why.
+  virtual bool Write(const char* data, std::size_t size) = 0;
+};
+
+// The process's standard output, in binary mode: line ends are TextOutput's business.
+class StandardOutput final : public ByteSink {
+ public:
+  StandardOutput();
+  bool Write(const char* data, std::size_t size) override;
+};
+
+enum class LineEnd { kLineFeed, kCarriageReturnLineFeed };
+
+#ifdef _WIN32
+inline constexpr LineEnd kPlatformLineEnd = LineEnd::kCarriageReturnLineFeed;
+#else
+inline constexpr LineEnd kPlatformLineEnd = LineEnd::kLineFeed;
+#endif
+
+// Buffered text output. The first failed write is remembered and everything after it is
+// dropped, so the caller checks once, at the end.
+class TextOutput {
+ public:
+  explicit TextOutput(ByteSink& sink, LineEnd line_end = kPlatformLineEnd);
+  TextOutput(const TextOutput&) = delete;
+  TextOutput& operator=(const TextOutput&) = delete;
+
+  // Writes `text`, each line feed in it as the line end.
+  void Write_Text(std::string_view text);
+  // Writes `value` in decimal, with a leading "-" when negative.
+  void Write_Number(int value);
+  // Writes out everything buffered; false when any write so far has failed.
+  bool Flush();
+  // The errno of the first failed write, 0 when none failed.
+  int Error_Number() const { return error_number_; }
+
+ private:
+  void Write_Bytes(const char* data, std::size_t size);
+  void Write_Out(const char* data, std::size_t size);
+
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+  ByteSink& sink_;
+  const LineEnd line_end_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  int error_number_ = 0;
+};
+
+}  // namespace ostrevan::platform

@@ -1,0 +1,57 @@
+// The reminder file "dates": records of an occasion, a month and a day, read one at a time in
+// file order, as the pattern "%[^;];%d;%d\n" reads them with one character of look-ahead.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/text_input.h"
+
+namespace ostrevan::reminder_file {
+
+inline constexpr char kFileName[] = "dates";
+
+// One record of the file.
+struct Entry {
+  // Every byte up to the ";", line ends included; valid until the next read.
+  std::string_view occasion;
+  std::int16_t month;
+  std::int16_t day;
+};
+
+// Reads the records of a reminder file. A record whose month or day does not fit 16 bits is
+// passed over; the first incomplete record ends the entries.
+class ReminderFile {
+ public:
+  explicit ReminderFile(platform::ByteSource& source);
+
+  // The next entry, or none at the end of the entries.
+  std::optional<Entry> Read_Next_Entry();
+  // True when a read error, not the data, ended the entries.
+  bool Failed() const { return text_.Failed(); }
+
+ private:
+  enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText };
+  struct Number {
+    std::int32_t value;
+    bool fits;
+  };
+
+  Scan Scan_Record(Entry& entry);
+  Scan Scan_Number(const char*& cursor, Number& number) const;
+  bool Skip_White_Space();
+  void Read_More_Text();
+
+  platform::TextInput text_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_;
+  std::size_t position_ = 0;  // where the next record, or the white space before it, starts
+  std::size_t end_ = 0;
+  bool white_space_pending_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace ostrevan::reminder_file

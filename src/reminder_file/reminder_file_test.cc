@@ -1,0 +1,150 @@
+// The record reader, rule by rule, fed whole and in small pieces.
+#include "reminder_file/reminder_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_streams.h"
+
+namespace ostrevan::reminder_file {
+namespace {
+
+using ostrevan::testing::MemorySource;
+
+struct ReadEntry {
+  std::string occasion;
+  int month, day;
+  bool operator==(const ReadEntry&) const = default;
+};
+
+void PrintTo(const ReadEntry& e, std::ostream* os) {
+  *os << "{\"" << e.occasion << "\", " << e.month << ", " << e.day << "}";
+}
+
+std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
+  std::vector<ReadEntry> entries;
+  while (const std::optional<Entry> entry = file.Read_Next_Entry()) {
+    entries.push_back({std::string(entry->occasion), entry->month, entry->day});
+  }
+  return entries;
+}
+
+std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_size) {
+  MemorySource source(bytes, piece_size);
+  ReminderFile file(source);
+  std::vector<ReadEntry> entries = Read_Entries(file);
+  EXPECT_FALSE(file.Failed());
+  EXPECT_FALSE(file.Read_Next_Entry().has_value()) << "the end of the entries is final";
+  return entries;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  std::vector<ReadEntry> entries;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+
+class Reader : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(Reader, ReadsTheEntries) {
+  const ReaderCase& c = GetParam();
+  for (std::size_t piece : {std::size_t{1}, std::size_t{3}, MemorySource::kNever}) {
+    EXPECT_EQ(Read_Entries(c.bytes, piece), c.entries) << "pieces of " << piece;
+  }
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Reader,
+    ::testing::Values(
+        ReaderCase{"Example",
+                   "Anniversary;1;5\nSister's birthday; 12; 30\n\nNew Year;1;1\n",
+                   {{"Anniversary", 1, 5}, {"Sister's birthday", 12, 30}, {"New Year", 1, 1}}},
+        ReaderCase{"Empty", "", {}},
+        ReaderCase{"CtrlZFirst", "\x1a" "A;1;2\n", {}},
+        ReaderCase{"WhiteSpaceOnly", " \t\n\v\f\r\n  ", {}},
+        ReaderCase{"LastRecordWithoutLineEnd", "A;1;2\nB;3;4", {{"A", 1, 2}, {"B", 3, 4}}},
+        ReaderCase{"TextAfterTheDayStartsTheNextRecord",
+                   "X;3;4Y;5;6\n",
+                   {{"X", 3, 4}, {"Y", 5, 6}}},
+        ReaderCase{"SpaceBeforeTheSecondSeparatorStopsTheReading",
+                   "A;1;2\nX;3 ;4\nB;5;6\n",
+                   {{"A", 1, 2}}},
+        ReaderCase{"EmptyOccasionStopsTheReading", "A;1;2\n;3;4\nB;5;6\n", {{"A", 1, 2}}},
+        ReaderCase{"LineWithoutSeparatorRunsOn",
+                   "A;1;2\nno separator\nB;5;6\n",
+                   {{"A", 1, 2}, {"no separator\nB", 5, 6}}},
+        ReaderCase{"SignsLeadingZerosAndWhiteSpaceBeforeNumbers",
+                   "A;+5;-3\nB;010;\n 7\nC;\t\v\f 4;\n\n+09\n",
+                   {{"A", 5, -3}, {"B", 10, 7}, {"C", 4, 9}}},
+        ReaderCase{"SignWithoutDigitStopsTheReading", "A;1;2\nB;- 3;4\n", {{"A", 1, 2}}},
+        ReaderCase{"DoubleSignStopsTheReading", "A;1;2\nB;+-3;4\n", {{"A", 1, 2}}},
+        ReaderCase{"MonthWithoutDigitsStopsTheReading", "A;1;2\nB;x;4\n", {{"A", 1, 2}}},
+        ReaderCase{"HexMonthStopsTheReading", "A;1;2\nB;0x10;4\n", {{"A", 1, 2}}},
+        ReaderCase{"HexDayBeginsTheNextOccasion",
+                   "B;3;0x10;7;8\n",
+                   {{"B", 3, 0}, {"x10", 7, 8}}},
+        ReaderCase{"DataEndingBeforeTheDayStopsTheReading", "A;1;2\nB;3;", {{"A", 1, 2}}},
+        ReaderCase{"DataEndingAfterTheMonthStopsTheReading", "A;1;2\nB;3", {{"A", 1, 2}}},
+        ReaderCase{"FragmentAfterTheLastRecordIsIgnored", "A;1;2\nB;3", {{"A", 1, 2}}},
+        ReaderCase{"CarriageReturnsVanish",
+                   "A;1;2\r\nB\rC;\r3;4\r\n",
+                   {{"A", 1, 2}, {"BC", 3, 4}}},
+        ReaderCase{"LeadingSpacesStayOnlyInTheFirstOccasion",
+                   "  A;1;2\n  B;3;4\n",
+                   {{"  A", 1, 2}, {"B", 3, 4}}},
+        ReaderCase{"CtrlZEndsTheData", "A;1;2\nB;3;4\x1a" "5\nC;5;6\n", {{"A", 1, 2}, {"B", 3, 4}}},
+        ReaderCase{"NulBytesBelongToTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}},
+        ReaderCase{"NumbersOutsideSixteenBitsArePassedOver",
+                   "A;32768;1\nB;1;-32769\nC;-32768;32767\nD;1;99999999999999999999\nE;2;3\n",
+                   {{"C", -32768, 32767}, {"E", 2, 3}}}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
+
+TEST(Reader, ReadsRecordsAcrossTheEdgesOfItsBuffer) {
+  std::string bytes;
+  std::vector<ReadEntry> expected;
+  for (int i = 0; bytes.size() < 600 * 1024; ++i) {
+    const ReadEntry entry{"occasion number " + std::to_string(i), 1 + i % 12, -9999 + i % 20000};
+    bytes += entry.occasion + ";" + std::to_string(entry.month) + ";" +
+             std::to_string(entry.day) + (i % 2 ? "\r\n" : "\n");
+    expected.push_back(entry);
+  }
+  for (std::size_t piece : {std::size_t{4093}, MemorySource::kNever}) {
+    EXPECT_EQ(Read_Entries(bytes, piece), expected) << "pieces of " << piece;
+  }
+}
+
+TEST(Reader, ReadsARecordLargerThanItsBuffer) {
+  const std::string occasion(1'000'003, 'o');
+  const std::string zeros(300'000, '0');
+  const std::vector<ReadEntry> expected = {{occasion, 12, 25}, {"after", 1, 2}};
+  EXPECT_EQ(Read_Entries(occasion + ";" + zeros + "12;" + zeros + "25\nafter;1;2", 65536),
+            expected);
+}
+
+TEST(Reader, PassesOverAMonthOfAHundredThousandDigits) {
+  const std::vector<ReadEntry> expected = {{"before", 1, 2}, {"after", 3, 4}};
+  EXPECT_EQ(Read_Entries("before;1;2\nhuge;" + std::string(100'000, '9') + ";1\nafter;3;4\n",
+                         MemorySource::kNever),
+            expected);
+}
+
+TEST(Reader, StopsAtAReadErrorAndSaysSo) {
+  // The error comes inside the second record, and right after its day, which might have had more
+  // digits.
+  for (std::size_t fail_at : {9, 11}) {
+    MemorySource source("A;1;2\nB;3;45\n", MemorySource::kNever, fail_at);
+    ReminderFile file(source);
+    const std::vector<ReadEntry> expected = {{"A", 1, 2}};
+    EXPECT_EQ(Read_Entries(file), expected) << "failing at " << fail_at;
+    EXPECT_TRUE(file.Failed());
+  }
+}
+
+}  // namespace
+}  // namespace ostrevan::reminder_file

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs the built program as a user would, in scratch directories: the real clock, the run marker,
+# an unreadable reminder file, ignored arguments, and standard output that fails.
+# Usage: cli_test.sh PATH_TO_OSTREVAN
+set -u
+program=$(realpath "$1")
+pages=$(cd "$(dirname "$0")/pages" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+passes=0
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passes=$((passes + 1))
+  else
+    failures=$((failures + 1))
+    echo "FAIL: $1"
+    diff <(printf '%s' "$2" | od -c) <(printf '%s' "$3" | od -c) | head -n 20
+  fi
+}
+
+banner() {  # banner MONTH DAY
+  printf 'Ostrevan - Ver 1.0\nCopyright (c) 2026 The Ostrevan developers\n'
+  printf '*****************************************************\n'
+  printf 'REMINDER OF DATES UPCOMING WITHIN 2 WEEKS FROM NOW...\n'
+  printf -- '---------------- Today is %d %d ---------------------\n' "$1" "$2"
+}
+stars='*****************************************************'
+
+# Runs the program in directory $1 with the remaining arguments; sets out, err and status.
+run_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && "$program" "$@" >"$scratch/out" 2>"$scratch/err")
+  status=$?
+  out=$(cat "$scratch/out"; echo x)
+  out=${out%x}
+  err=$(cat "$scratch/err")
+}
+
+mkdir "$scratch/clock"
+touch "$scratch/clock/okay"
+# The real clock: today's and tomorrow's entries are listed, the one 20 days ahead is not.
+for attempt in 1 2; do
+  read -r month day <<<"$(date +'%-m %-d')"
+  read -r next_month next_day <<<"$(date -d tomorrow +'%-m %-d')"
+  read -r far_month far_day <<<"$(date -d '+20 days' +'%-m %-d')"
+  printf 'Today;%d;%d\nFar ahead;%d;%d\nTomorrow;%d;%d\n' "$month" "$day" "$far_month" "$far_day" \
+    "$next_month" "$next_day" >"$scratch/clock/dates"
+  run_in "$scratch/clock"
+  [ "$(date +'%-m %-d')" == "$month $day" ] && break  # else midnight passed: once more
+done
+expected="$(banner "$month" "$day")
+$month $day ---> 0 days before Today
+$next_month $next_day ---> 1 days before Tomorrow
+$stars
+"$'\f'
+check "real clock page" "$expected" "$out"
+check "real clock status" 0 "$status"
+check "real clock stderr" "" "$err"
+
+run_in "$scratch/clock" --help -x dates
+check "arguments change nothing" "$expected" "$out"
+
+mkdir "$scratch/no_marker"
+cp "$scratch/clock/dates" "$scratch/no_marker/"
+run_in "$scratch/no_marker"
+check "no run marker: no output" "" "$out$err"
+check "no run marker: status" 0 "$status"
+
+mkdir -p "$scratch/dates_directory/dates"
+touch "$scratch/dates_directory/okay"
+run_in "$scratch/dates_directory"
+check "dates is a directory" "$(banner "$month" "$day")
+Sorry, I can't read dates
+No noted dates to report...
+$stars
+"$'\f\f' "$out"
+check "dates is a directory: status" 0 "$status"
+
+(cd "$scratch/clock" && "$program" >/dev/full 2>"$scratch/err")
+check "full disk: status" 1 "$?"
+check "full disk: message" "ostrevan: write error: No space left on device" "$(cat "$scratch/err")"
+
+(cd "$scratch/clock" && "$program" >&- 2>"$scratch/err")
+check "closed output: status" 1 "$?"
+check "closed output: message" "ostrevan: write error: Bad file descriptor" "$(cat "$scratch/err")"
+
+# A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page.
+if command -v faketime >/dev/null; then
+  mkdir "$scratch/faked"
+  touch "$scratch/faked/okay"
+  cp "$pages/leap_year_december.dates" "$scratch/faked/dates"
+  (cd "$scratch/faked" && TZ=UTC faketime '2028-12-28 12:00:00' "$program" >"$scratch/out")
+  check "faked clock page" "$(cat "$pages/leap_year_december.page"; echo x)" "$(cat "$scratch/out"; echo x)"
+else
+  echo "faketime is not installed: the faked clock case did not run"
+fi
+
+echo "cli: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,73 @@
+// Whole pages: each NAME.dates in pages/, read on the day the table gives, must make NAME.page
+// byte for byte. A case without NAME.dates runs as if the file could not be opened.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/text_output.h"
+#include "report/report.h"
+#include "test_streams.h"
+
+namespace ostrevan {
+namespace {
+
+struct PageCase {
+  const char* name;
+  platform::date today;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+
+std::optional<std::string> Read_File(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string With_Platform_Line_Ends(const std::string& page) {
+  if (platform::kPlatformLineEnd == platform::LineEnd::kLineFeed) return page;
+  std::string converted;
+  for (char c : page) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
+}
+
+class Page : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(Page, MatchesItsFixture) {
+  const PageCase& c = GetParam();
+  const std::optional<std::string> expected = Read_File(std::string(c.name) + ".page");
+  ASSERT_TRUE(expected.has_value()) << "no fixture " << c.name << ".page in the working directory";
+  std::unique_ptr<platform::ByteSource> dates;
+  if (const std::optional<std::string> bytes = Read_File(std::string(c.name) + ".dates")) {
+    dates = std::make_unique<testing::MemorySource>(*bytes);
+  }
+  testing::StringSink sink;
+  platform::TextOutput page(sink);
+  report::Write_Reminder_Page(c.today, std::move(dates), page);
+  ASSERT_TRUE(page.Flush());
+  EXPECT_EQ(sink.bytes(), With_Platform_Line_Ends(*expected));
+}
+
+// year, day, month: the order of the date record's fields.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Page,
+    ::testing::Values(PageCase{"leap_year_december", {2028, 28, 12}},
+                      PageCase{"no_dates_file", {2027, 1, 6}},
+                      PageCase{"empty_dates", {2027, 1, 6}},
+                      PageCase{"nothing_in_window", {2027, 1, 6}},
+                      PageCase{"window_bounds", {2027, 1, 6}},
+                      PageCase{"february_29_common_year", {2027, 20, 2}},
+                      PageCase{"february_29_leap_year", {2028, 28, 2}},
+                      PageCase{"century_not_leap", {2100, 28, 2}},
+                      PageCase{"year_end_common_year", {2027, 31, 12}},
+                      PageCase{"occasion_across_lines", {2027, 1, 5}},
+                      PageCase{"stops_at_incomplete_record", {2027, 1, 3}},
+                      PageCase{"unlisted_numbers", {2027, 27, 2}}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ostrevan

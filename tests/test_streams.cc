@@ -1,0 +1,42 @@
+// In-memory byte sources and sinks for the tests.
+#include "test_streams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "report/report.h"
+
+namespace ostrevan::testing {
+
+std::ptrdiff_t MemorySource::Read(char* buffer, std::size_t size) {
+  if (served_ >= fail_at_) return -1;
+  const std::size_t count =
+      std::min({size, piece_size_, bytes_.size() - served_, fail_at_ - served_});
+  std::memcpy(buffer, bytes_.data() + served_, count);
+  served_ += count;
+  return static_cast<std::ptrdiff_t>(count);
+}
+
+bool StringSink::Write(const char* data, std::size_t size) {
+  if (size > capacity_ - bytes_.size()) {
+    errno = ENOSPC;
+    return false;
+  }
+  bytes_.append(data, size);
+  return true;
+}
+
+std::string Page_For(const std::string& dates, int year, int month, int day,
+                     platform::LineEnd line_end) {
+  StringSink sink;
+  platform::TextOutput page(sink, line_end);
+  const platform::date today{static_cast<std::int16_t>(year), static_cast<std::int8_t>(day),
+                             static_cast<std::int8_t>(month)};
+  report::Write_Reminder_Page(today, std::make_unique<MemorySource>(dates), page);
+  page.Flush();
+  return sink.bytes();
+}
+
+}  // namespace ostrevan::testing
