@@ -17,7 +17,9 @@ constexpr std::array<int, 12> kMonthOffsets = {0,   31,  59,  90,  120, 151,
 
 }  // namespace
 
-bool Is_Leap_Year(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool Is_Leap_Year(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 std::optional<int> Find_Day_In_Year(std::int16_t Month, std::int16_t Dy) {
   if (Month < 1 || Month > 12) return std::nullopt;
@@ -26,7 +28,8 @@ std::optional<int> Find_Day_In_Year(std::int16_t Month, std::int16_t Dy) {
 }
 
 int Leap_Adjust(int Day_In_Yr, std::int16_t Month, int year) {
-  if (Is_Leap_Year(year) && Day_In_Yr >= kFirstDayOfMarch && Month != kFebruary) return Day_In_Yr + 1;
+  if (Is_Leap_Year(year) && Day_In_Yr >= kFirstDayOfMarch && Month != kFebruary)
+    return Day_In_Yr + 1;
   return Day_In_Yr;
 }
 

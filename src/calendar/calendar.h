@@ -30,6 +30,8 @@ int Today_Day_In_Year(std::int16_t month, std::int16_t day, int year);
 std::optional<int> Entry_Day_In_Year(std::int16_t month, std::int16_t day, int today, int year);
 
 // Whether a date `gap` days ahead lies within the next `start_warn` days, today included.
-constexpr bool Is_Within_Window(int gap, int start_warn) { return gap >= 0 && gap <= start_warn; }
+constexpr bool Is_Within_Window(int gap, int start_warn) {
+  return gap >= 0 && gap <= start_warn;
+}
 
 }  // namespace ostrevan::calendar

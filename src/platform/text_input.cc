@@ -13,7 +13,9 @@ std::unique_ptr<FileSource> FileSource::Open(const char* path) {
   return std::unique_ptr<FileSource>(new FileSource(file));
 }
 
-FileSource::~FileSource() { std::fclose(file_); }
+FileSource::~FileSource() {
+  std::fclose(file_);
+}
 
 std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
   const std::size_t count = std::fread(buffer, 1, size, file_);

@@ -32,7 +32,10 @@ TEST(TextInput, DropsEveryCarriageReturnAndNothingElse) {
 }
 
 TEST(TextInput, EndsAtTheFirstCtrlZ) {
-  MemorySource source("ab\r\x1a" "cd\x1a" "ef");
+  MemorySource source(
+      "ab\r\x1a"
+      "cd\x1a"
+      "ef");
   TextInput text(source);
   EXPECT_EQ(Read_All(text), "ab");
   EXPECT_TRUE(text.Ended());

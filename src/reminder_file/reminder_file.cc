@@ -13,8 +13,12 @@ constexpr char kSeparator = ';';
 // Any magnitude past this one is out of the 16-bit range; counting stops there.
 constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::int16_t>::min()} + 1;
 
-bool Is_White_Space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool Is_Digit(char c) { return c >= '0' && c <= '9'; }
+bool Is_White_Space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool Is_Digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

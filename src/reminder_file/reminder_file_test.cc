@@ -46,7 +46,9 @@ struct ReaderCase {
   std::vector<ReadEntry> entries;
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Reader : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -66,12 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Anniversary;1;5\nSister's birthday; 12; 30\n\nNew Year;1;1\n",
                    {{"Anniversary", 1, 5}, {"Sister's birthday", 12, 30}, {"New Year", 1, 1}}},
         ReaderCase{"Empty", "", {}},
-        ReaderCase{"CtrlZFirst", "\x1a" "A;1;2\n", {}},
+        ReaderCase{"CtrlZFirst",
+                   "\x1a"
+                   "A;1;2\n",
+                   {}},
         ReaderCase{"WhiteSpaceOnly", " \t\n\v\f\r\n  ", {}},
         ReaderCase{"LastRecordWithoutLineEnd", "A;1;2\nB;3;4", {{"A", 1, 2}, {"B", 3, 4}}},
-        ReaderCase{"TextAfterTheDayStartsTheNextRecord",
-                   "X;3;4Y;5;6\n",
-                   {{"X", 3, 4}, {"Y", 5, 6}}},
+        ReaderCase{
+            "TextAfterTheDayStartsTheNextRecord", "X;3;4Y;5;6\n", {{"X", 3, 4}, {"Y", 5, 6}}},
         ReaderCase{"SpaceBeforeTheSecondSeparatorStopsTheReading",
                    "A;1;2\nX;3 ;4\nB;5;6\n",
                    {{"A", 1, 2}}},
@@ -86,19 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"DoubleSignStopsTheReading", "A;1;2\nB;+-3;4\n", {{"A", 1, 2}}},
         ReaderCase{"MonthWithoutDigitsStopsTheReading", "A;1;2\nB;x;4\n", {{"A", 1, 2}}},
         ReaderCase{"HexMonthStopsTheReading", "A;1;2\nB;0x10;4\n", {{"A", 1, 2}}},
-        ReaderCase{"HexDayBeginsTheNextOccasion",
-                   "B;3;0x10;7;8\n",
-                   {{"B", 3, 0}, {"x10", 7, 8}}},
+        ReaderCase{"HexDayBeginsTheNextOccasion", "B;3;0x10;7;8\n", {{"B", 3, 0}, {"x10", 7, 8}}},
         ReaderCase{"DataEndingBeforeTheDayStopsTheReading", "A;1;2\nB;3;", {{"A", 1, 2}}},
         ReaderCase{"DataEndingAfterTheMonthStopsTheReading", "A;1;2\nB;3", {{"A", 1, 2}}},
         ReaderCase{"FragmentAfterTheLastRecordIsIgnored", "A;1;2\nB;3", {{"A", 1, 2}}},
-        ReaderCase{"CarriageReturnsVanish",
-                   "A;1;2\r\nB\rC;\r3;4\r\n",
-                   {{"A", 1, 2}, {"BC", 3, 4}}},
+        ReaderCase{"CarriageReturnsVanish", "A;1;2\r\nB\rC;\r3;4\r\n", {{"A", 1, 2}, {"BC", 3, 4}}},
         ReaderCase{"LeadingSpacesStayOnlyInTheFirstOccasion",
                    "  A;1;2\n  B;3;4\n",
                    {{"  A", 1, 2}, {"B", 3, 4}}},
-        ReaderCase{"CtrlZEndsTheData", "A;1;2\nB;3;4\x1a" "5\nC;5;6\n", {{"A", 1, 2}, {"B", 3, 4}}},
+        ReaderCase{"CtrlZEndsTheData",
+                   "A;1;2\nB;3;4\x1a"
+                   "5\nC;5;6\n",
+                   {{"A", 1, 2}, {"B", 3, 4}}},
         ReaderCase{"NulBytesBelongToTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}},
         ReaderCase{"NumbersOutsideSixteenBitsArePassedOver",
                    "A;32768;1\nB;1;-32769\nC;-32768;32767\nD;1;99999999999999999999\nE;2;3\n",
@@ -110,8 +113,8 @@ TEST(Reader, ReadsRecordsAcrossTheEdgesOfItsBuffer) {
   std::vector<ReadEntry> expected;
   for (int i = 0; bytes.size() < 600 * 1024; ++i) {
     const ReadEntry entry{"occasion number " + std::to_string(i), 1 + i % 12, -9999 + i % 20000};
-    bytes += entry.occasion + ";" + std::to_string(entry.month) + ";" +
-             std::to_string(entry.day) + (i % 2 ? "\r\n" : "\n");
+    bytes += entry.occasion + ";" + std::to_string(entry.month) + ";" + std::to_string(entry.day) +
+             (i % 2 ? "\r\n" : "\n");
     expected.push_back(entry);
   }
   for (std::size_t piece : {std::size_t{4093}, MemorySource::kNever}) {

@@ -64,7 +64,8 @@ TEST(ReminderPage, ListsSomethingFromTheExampleFileOnEveryDayOfTheYear) {
   constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (int month = 1; month <= 12; ++month) {
     for (int day = 1; day <= kDaysInMonth[month - 1]; ++day) {
-      EXPECT_EQ(testing::Page_For(dates, 2028, month, day).find("No noted dates"), std::string::npos)
+      EXPECT_EQ(testing::Page_For(dates, 2028, month, day).find("No noted dates"),
+                std::string::npos)
           << "nothing listed on " << month << "/" << day;
     }
   }
