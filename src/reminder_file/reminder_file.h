@@ -35,20 +35,17 @@ class ReminderFile {
 
  private:
   enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText };
-  struct Number {
-    std::int32_t value;
-    bool fits;
-  };
 
   Scan Scan_Record(Entry& entry);
-  Scan Scan_Number(const char*& cursor, Number& number) const;
   bool Skip_White_Space();
   void Read_More_Text();
 
   platform::TextInput text_;
+  // The text read and not yet used, at [position_, end_); buffer_[end_] is always a NUL byte,
+  // so that scanning loops stop at the end without counting.
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
-  std::size_t position_ = 0;  // where the next record, or the white space before it, starts
+  std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
