@@ -42,8 +42,10 @@ class StringSink final : public platform::ByteSink {
   std::string bytes_;
 };
 
-// The whole page for the reminder file `dates` on the given day.
+// The whole page for the reminder file `dates` on the given day, the file read `piece_size` bytes
+// at a time.
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     platform::LineEnd line_end = platform::LineEnd::kLineFeed);
+                     platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                     std::size_t piece_size = MemorySource::kNever);
 
 }  // namespace ostrevan::testing

@@ -8,7 +8,6 @@ namespace ostrevan::reminder_file {
 
 namespace {
 
-constexpr std::size_t kInitialBufferSize = 128 * 1024;
 constexpr char kSeparator = ';';
 constexpr char kSentinel = '\0';  // neither white space, nor a sign, nor a digit
 
@@ -80,8 +79,8 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
 
 }  // namespace
 
-ReminderFile::ReminderFile(platform::ByteSource& source)
-    : text_(source), buffer_(new char[kInitialBufferSize + 1]), capacity_(kInitialBufferSize) {
+ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size)
+    : text_(source), buffer_(new char[initial_buffer_size + 1]), capacity_(initial_buffer_size) {
   buffer_[0] = kSentinel;
 }
 
@@ -150,8 +149,8 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   return Scan::kComplete;
 }
 
-// Keeps the unread part of the buffer, moved to its front, and appends more text, growing the
-// buffer when a single record fills it.
+// Keeps the unread part of the buffer, moved to its front, and fills the rest with more text,
+// growing the buffer when a single record fills it.
 void ReminderFile::Read_More_Text() {
   char* const data = buffer_.get();
   const std::size_t kept = end_ - position_;
@@ -165,7 +164,11 @@ void ReminderFile::Read_More_Text() {
     buffer_ = std::move(grown);
     capacity_ = grown_capacity;
   }
-  end_ += text_.Read(buffer_.get() + end_, capacity_ - end_);
+  // A record is scanned again from its start after every read, so the buffer is filled whole
+  // however little each read of the source brings.
+  while (end_ < capacity_ && !text_.Ended()) {
+    end_ += text_.Read(buffer_.get() + end_, capacity_ - end_);
+  }
   buffer_[end_] = kSentinel;
 }
 

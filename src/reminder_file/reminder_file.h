@@ -26,7 +26,11 @@ struct Entry {
 // passed over; the first incomplete record ends the entries.
 class ReminderFile {
  public:
-  explicit ReminderFile(platform::ByteSource& source);
+  static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
+
+  // The buffer grows past `initial_buffer_size` as far as one record needs.
+  explicit ReminderFile(platform::ByteSource& source,
+                        std::size_t initial_buffer_size = kDefaultBufferSize);
 
   // The next entry, or none at the end of the entries.
   std::optional<Entry> Read_Next_Entry();

@@ -31,9 +31,10 @@ std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
   return entries;
 }
 
-std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_size) {
+std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_size,
+                                    std::size_t buffer_size = ReminderFile::kDefaultBufferSize) {
   MemorySource source(bytes, piece_size);
-  ReminderFile file(source);
+  ReminderFile file(source, buffer_size);
   std::vector<ReadEntry> entries = Read_Entries(file);
   EXPECT_FALSE(file.Failed());
   EXPECT_FALSE(file.Read_Next_Entry().has_value()) << "the end of the entries is final";
@@ -54,8 +55,11 @@ class Reader : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(Reader, ReadsTheEntries) {
   const ReaderCase& c = GetParam();
-  for (std::size_t piece : {std::size_t{1}, std::size_t{3}, MemorySource::kNever}) {
-    EXPECT_EQ(Read_Entries(c.bytes, piece), c.entries) << "pieces of " << piece;
+  EXPECT_EQ(Read_Entries(c.bytes, MemorySource::kNever), c.entries);
+  EXPECT_EQ(Read_Entries(c.bytes, 1), c.entries) << "read a byte at a time";
+  // Buffers this small put the edge of the buffer at every place in a record.
+  for (std::size_t buffer_size = 1; buffer_size <= 8; ++buffer_size) {
+    EXPECT_EQ(Read_Entries(c.bytes, 3, buffer_size), c.entries) << "buffer of " << buffer_size;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -55,6 +56,56 @@ TEST(ReminderPage, StopsWritingAtAFullOutputAndSaysWhy) {
   EXPECT_FALSE(page.Flush());
   EXPECT_NE(page.Error_Number(), 0);
   EXPECT_EQ(sink.bytes(), "");
+}
+
+// Hostile reminder files: whatever follows, the records before the trouble stay listed and the
+// page closes as usual.
+constexpr char kListedBefore[] = "12 30 ---> 2 days before Before\n";
+constexpr char kListedAfter[] = "12 31 ---> 3 days before After\n";
+constexpr char kClosing[] = "*****************************************************\n\f";
+
+std::string Page_For_December_28(const std::string& dates) {
+  return testing::Page_For(dates, 2028, 12, 28);
+}
+
+TEST(HostileInput, WritesNulBytesAsTheyStand) {
+  using namespace std::string_literals;
+  EXPECT_EQ(Page_For_December_28("Nul\0in\0here;12;30\n"s),
+            kBanner + "12 30 ---> 2 days before Nul\0in\0here\n"s + kClosing);
+}
+
+TEST(HostileInput, KeepsTheRecordsBeforeRandomBinaryData) {
+  std::string garbage;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 256 * 1024; ++i) {
+    state = state * 1103515245 + 12345;
+    garbage += static_cast<char>(state >> 24);
+  }
+  const std::string page = Page_For_December_28("Before;12;30\n" + garbage);
+  EXPECT_EQ(page.rfind(std::string(kBanner) + kListedBefore, 0), 0u) << page.substr(0, 400);
+  EXPECT_TRUE(page.ends_with(kClosing));
+}
+
+TEST(HostileInput, PrintsAnOccasionOfTenMegabytesWhole) {
+  const std::string occasion(10 * 1024 * 1024, 'o');
+  EXPECT_EQ(Page_For_December_28(occasion + ";12;30\nAfter;12;31\n"),
+            std::string(kBanner) + "12 30 ---> 2 days before " + occasion + "\n" + kListedAfter +
+                kClosing);
+}
+
+TEST(HostileInput, PassesOverNumbersOfAHundredThousandDigits) {
+  const std::string digits(100'000, '7');
+  EXPECT_EQ(Page_For_December_28("Before;12;30\nMonth;" + digits + ";1\nDay;12;-" + digits +
+                                 "\nAfter;12;31\n"),
+            std::string(kBanner) + kListedBefore + kListedAfter + kClosing);
+}
+
+TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
+  for (const char* cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-"}) {
+    EXPECT_EQ(Page_For_December_28(std::string("Before;12;30\n") + cut),
+              std::string(kBanner) + kListedBefore + kClosing)
+        << cut;
+  }
 }
 
 TEST(ReminderPage, ListsSomethingFromTheExampleFileOnEveryDayOfTheYear) {

@@ -1,0 +1,171 @@
+// Feeds arbitrary bytes as the reminder file, on an arbitrary day, through the reader and the whole
+// page, and checks what every page must be: the banner and header, then entry lines of the file's
+// records in file order, each with a gap of 0 to 14 (the right one, where the record is a real
+// date), then the closing for a page with or without entries. The page must not change when the
+// file arrives one byte at a time, with carriage returns strewn in, or with anything after a
+// Ctrl-Z, and the entries not with the size of the reader's buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "reminder_file/reminder_file.h"
+#include "test_streams.h"
+
+namespace {
+
+using ostrevan::reminder_file::ReminderFile;
+using ostrevan::testing::MemorySource;
+using ostrevan::testing::Page_For;
+
+constexpr int kWindowDays = 14;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "property broken: %s\n", what);
+  std::abort();
+}
+
+void Check(bool holds, const char* what) {
+  if (!holds) Fail(what);
+}
+
+bool Is_Leap(int year) {
+  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int Days_In_Month(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && Is_Leap(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1 March of year 0 of the proleptic Gregorian calendar: an independent count to hold
+// the page's gaps against.
+long Serial_Day(int year, int month, int day) {
+  if (month <= 2) --year;
+  const long era_year = year;
+  const int shifted_month = (month + 9) % 12;
+  return era_year * 365 + era_year / 4 - era_year / 100 + era_year / 400 +
+         (153 * shifted_month + 2) / 5 + day - 1;
+}
+
+// How many days ahead the next 1 to 14 January, or this year's other date, lies; none for dates
+// the calendar does not have, and for 29 February, which common years count on 1 March.
+std::optional<long> Real_Gap(int year, int month, int day, int entry_month, int entry_day) {
+  if (day > Days_In_Month(year, month)) return std::nullopt;
+  if (entry_month < 1 || entry_month > 12 || entry_day < 1) return std::nullopt;
+  if (entry_month == 2 && entry_day == 29) return std::nullopt;
+  if (entry_day > Days_In_Month(year, entry_month)) return std::nullopt;
+  const long today = Serial_Day(year, month, day);
+  long gap = Serial_Day(year, entry_month, entry_day) - today;
+  if (gap < 0 && entry_month == 1 && entry_day <= 14) {
+    gap = Serial_Day(year + 1, entry_month, entry_day) - today;
+  }
+  return gap;
+}
+
+std::string Header(int month, int day) {
+  return "Ostrevan - Ver 1.0\n"
+         "Copyright (c) 2026 The Ostrevan developers\n"
+         "*****************************************************\n"
+         "REMINDER OF DATES UPCOMING WITHIN 2 WEEKS FROM NOW...\n"
+         "---------------- Today is " +
+         std::to_string(month) + " " + std::to_string(day) + " ---------------------\n";
+}
+
+struct Record {
+  std::string occasion;
+  int month, day;
+  bool operator==(const Record&) const = default;
+};
+
+std::vector<Record> Read_Records(const std::string& bytes,
+                                 std::size_t buffer_size = ReminderFile::kDefaultBufferSize) {
+  MemorySource source(bytes);
+  ReminderFile file(source, buffer_size);
+  std::vector<Record> records;
+  while (const auto entry = file.Read_Next_Entry()) {
+    records.push_back({std::string(entry->occasion), entry->month, entry->day});
+  }
+  return records;
+}
+
+// If `page` holds the entry line of `record` at `position`, moves past it and returns its gap.
+std::optional<long> Take_Entry_Line(const std::string& page, std::size_t& position,
+                                    const Record& record) {
+  const std::string lead =
+      std::to_string(record.month) + " " + std::to_string(record.day) + " ---> ";
+  if (page.compare(position, lead.size(), lead) != 0) return std::nullopt;
+  std::size_t cursor = position + lead.size();
+  const std::size_t digits_end = page.find_first_not_of("-0123456789", cursor);
+  if (digits_end == std::string::npos || digits_end == cursor || digits_end - cursor > 6) {
+    return std::nullopt;
+  }
+  const long gap = std::stol(page.substr(cursor, digits_end - cursor));
+  const std::string tail = " days before " + record.occasion + "\n";
+  if (page.compare(digits_end, tail.size(), tail) != 0) return std::nullopt;
+  position = digits_end + tail.size();
+  return gap;
+}
+
+void Check_Page(const std::string& page, const std::string& bytes, int year, int month, int day) {
+  const std::string header = Header(month, day);
+  Check(page.compare(0, header.size(), header) == 0, "the page begins with the banner and header");
+  std::size_t position = header.size();
+  bool listed_any = false;
+  for (const Record& record : Read_Records(bytes)) {
+    const std::optional<long> gap = Take_Entry_Line(page, position, record);
+    if (gap) {
+      Check(*gap >= 0 && *gap <= kWindowDays, "every listed gap lies in 0 to 14");
+      listed_any = true;
+    }
+    if (const auto real = Real_Gap(year, month, day, record.month, record.day)) {
+      const bool in_window = *real >= 0 && *real <= kWindowDays;
+      Check(gap.has_value() == in_window, "a real date is listed exactly when it is due");
+      Check(!gap || *gap == *real, "a listed real date has its true gap");
+    }
+  }
+  const std::string stars = "*****************************************************\n";
+  const std::string closing =
+      listed_any ? stars + "\f" : "No noted dates to report...\n" + stars + "\f\f";
+  Check(page.compare(position, std::string::npos, closing) == 0,
+        "the entry lines are followed by the closing and nothing else");
+}
+
+std::string With_Carriage_Returns(const std::string& bytes, std::uint8_t pattern) {
+  std::string strewn;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if ((pattern >> (i % 8)) & 1) strewn += '\r';
+    strewn += bytes[i];
+  }
+  if (pattern & 1) strewn += '\r';
+  return strewn;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kDateBytes = 5;
+  if (size < kDateBytes) return 0;
+  const int year = 1 + (data[0] | data[1] << 8) % 9999;
+  const int month = 1 + data[2] % 12;
+  const int day = 1 + data[3] % 31;
+  const std::uint8_t carriage_return_pattern = data[4];
+  const std::string bytes(reinterpret_cast<const char*>(data) + kDateBytes, size - kDateBytes);
+
+  const std::string page = Page_For(bytes, year, month, day);
+  Check_Page(page, bytes, year, month, day);
+
+  const auto lf = ostrevan::platform::LineEnd::kLineFeed;
+  Check(Page_For(bytes, year, month, day, lf, 1) == page, "one-byte reads give the same page");
+  // A small buffer puts its edge at every place in the records.
+  Check(Read_Records(bytes, 1 + data[3] % 16) == Read_Records(bytes),
+        "the buffer's size changes no entry");
+  Check(Page_For(With_Carriage_Returns(bytes, carriage_return_pattern), year, month, day) == page,
+        "carriage returns change nothing");
+  Check(Page_For(bytes + '\x1a' + bytes, year, month, day) == page,
+        "nothing after a Ctrl-Z is read");
+  return 0;
+}

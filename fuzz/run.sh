@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fuzzes the reminder page for a bounded time, starting from the committed seeds, and fails on any
+# finding. New inputs stay in a scratch corpus, not in the repository.
+# Usage: fuzz/run.sh PATH_TO_FUZZER [SECONDS]
+set -euo pipefail
+fuzzer=$(realpath "$1")
+seconds=${2:-60}
+seeds=$(cd "$(dirname "$0")/corpus" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/corpus"
+cp "$seeds"/* "$work/corpus/"
+cd "$work"
+if ! "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 \
+    corpus >fuzz.log 2>&1; then
+  tail -n 40 fuzz.log
+  for finding in crash-* leak-* timeout-* oom-*; do
+    [ -e "$finding" ] || continue
+    echo "finding $finding (base64):"
+    base64 "$finding"
+  done
+  exit 1
+fi
+grep -E '^(Done|stat::number_of_executed_units)' fuzz.log
