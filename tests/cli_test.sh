@@ -2,21 +2,27 @@
 # Runs the built program as a user would, in scratch directories: the real clock, the run marker,
 # an unreadable reminder file, ignored arguments, and standard output that fails.
 # Usage: cli_test.sh PATH_TO_OSTREVAN
+# With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
+# program's page is expected with carriage return and line feed line ends.
 set -u
 program=$(realpath "$1")
+emulator=${OSTREVAN_EMULATOR:-}
+line_end=$'\n'
+[[ $program == *.exe ]] && line_end=$'\r\n'
+ostrevan() { ${emulator:+"$emulator"} "$program" "$@"; }
 pages=$(cd "$(dirname "$0")/pages" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 passes=0
 
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
+check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for the line end
+  if [ "${2//$'\n'/$line_end}" == "$3" ]; then
     passes=$((passes + 1))
   else
     failures=$((failures + 1))
     echo "FAIL: $1"
-    diff <(printf '%s' "$2" | od -c) <(printf '%s' "$3" | od -c) | head -n 20
+    diff <(printf '%s' "${2//$'\n'/$line_end}" | od -c) <(printf '%s' "$3" | od -c) | head -n 20
   fi
 }
 
@@ -32,7 +38,7 @@ stars='*****************************************************'
 run_in() {
   local dir=$1
   shift
-  (cd "$dir" && "$program" "$@" >"$scratch/out" 2>"$scratch/err")
+  (cd "$dir" && ostrevan "$@" >"$scratch/out" 2>"$scratch/err")
   status=$?
   out=$(cat "$scratch/out"; echo x)
   out=${out%x}
@@ -79,20 +85,22 @@ $stars
 "$'\f\f' "$out"
 check "dates is a directory: status" 0 "$status"
 
-(cd "$scratch/clock" && "$program" >/dev/full 2>"$scratch/err")
+(cd "$scratch/clock" && ostrevan >/dev/full 2>"$scratch/err")
 check "full disk: status" 1 "$?"
-check "full disk: message" "ostrevan: write error: No space left on device" "$(cat "$scratch/err")"
+check "full disk: message" "ostrevan: write error: No space left on device
+x" "$(cat "$scratch/err"; echo x)"
 
-(cd "$scratch/clock" && "$program" >&- 2>"$scratch/err")
+(cd "$scratch/clock" && ostrevan >&- 2>"$scratch/err")
 check "closed output: status" 1 "$?"
-check "closed output: message" "ostrevan: write error: Bad file descriptor" "$(cat "$scratch/err")"
+check "closed output: message" "ostrevan: write error: Bad file descriptor
+x" "$(cat "$scratch/err"; echo x)"
 
 # A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page.
 if command -v faketime >/dev/null; then
   mkdir "$scratch/faked"
   touch "$scratch/faked/okay"
   cp "$pages/leap_year_december.dates" "$scratch/faked/dates"
-  (cd "$scratch/faked" && TZ=UTC faketime '2028-12-28 12:00:00' "$program" >"$scratch/out")
+  (cd "$scratch/faked" && TZ=UTC faketime '2028-12-28 12:00:00' ${emulator:+"$emulator"} "$program" >"$scratch/out")
   check "faked clock page" "$(cat "$pages/leap_year_december.page"; echo x)" "$(cat "$scratch/out"; echo x)"
 else
   echo "faketime is not installed: the faked clock case did not run"
