@@ -31,7 +31,7 @@ bool StandardOutput::Write(const char* data, std::size_t size) {
 TextOutput::TextOutput(ByteSink& sink, LineEnd line_end)
     : sink_(sink), line_end_(line_end), buffer_(new char[kBufferSize]) {}
 
-void TextOutput::Write_Text(std::string_view text) {
+void TextOutput::Write_Text_Slowly(std::string_view text) {
   if (line_end_ == LineEnd::kLineFeed) {
     Write_Bytes(text.data(), text.size());
     return;

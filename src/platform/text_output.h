@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -40,7 +41,15 @@ class TextOutput {
   TextOutput& operator=(const TextOutput&) = delete;
 
   // Writes `text`, each line feed in it as the line end.
-  void Write_Text(std::string_view text);
+  void Write_Text(std::string_view text) {
+    // Inline, for the common case of a piece of a line that fits the buffer as it is.
+    if (line_end_ == LineEnd::kLineFeed && text.size() <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    Write_Text_Slowly(text);
+  }
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);
   // Writes out everything buffered; false when any write so far has failed.
@@ -49,6 +58,7 @@ class TextOutput {
   int Error_Number() const { return error_number_; }
 
  private:
+  void Write_Text_Slowly(std::string_view text);
   void Write_Bytes(const char* data, std::size_t size);
   void Write_Out(const char* data, std::size_t size);
 

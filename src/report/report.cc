@@ -1,7 +1,9 @@
 // The reminder run: which entries are listed, and the page's fixed texts.
 #include "report/report.h"
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "calendar/calendar.h"
@@ -41,18 +43,37 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
   Write_Line(page, kTodayTail);
 }
 
-// month, day, "--->", the gap, "days before" and the occasion, one space apart.
+char* Put_Number(char* out, int value) {
+  if (static_cast<unsigned>(value) < 100) {
+    // Most months, days and gaps: one or two digits, written without a branch to mispredict.
+    const bool two_digits = value >= 10;
+    out[0] = static_cast<char>('0' + value / 10);
+    out[two_digits] = static_cast<char>('0' + value % 10);
+    return out + 1 + two_digits;
+  }
+  return std::to_chars(out, out + 8, value).ptr;
+}
+
+char* Put_Text(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// month, day, "--->", the gap, "days before" and the occasion, one space apart. Everything up to
+// the occasion is put together first: a page may have a million of these lines.
 void Write_Entry_Line(platform::TextOutput& page, const reminder_file::Entry& entry, int gap) {
-  page.Write_Number(entry.month);
-  page.Write_Text(" ");
-  page.Write_Number(entry.day);
-  page.Write_Text(" ");
-  page.Write_Text(kArrow);
-  page.Write_Text(" ");
-  page.Write_Number(gap);
-  page.Write_Text(" ");
-  page.Write_Text(kDaysBefore);
-  page.Write_Text(" ");
+  char lead[64];
+  char* end = Put_Number(lead, entry.month);
+  end = Put_Text(end, " ");
+  end = Put_Number(end, entry.day);
+  end = Put_Text(end, " ");
+  end = Put_Text(end, kArrow);
+  end = Put_Text(end, " ");
+  end = Put_Number(end, gap);
+  end = Put_Text(end, " ");
+  end = Put_Text(end, kDaysBefore);
+  end = Put_Text(end, " ");
+  page.Write_Text(std::string_view(lead, end - lead));
   Write_Line(page, entry.occasion);
 }
 
