@@ -3,7 +3,8 @@
 # an unreadable reminder file, ignored arguments, and standard output that fails.
 # Usage: cli_test.sh PATH_TO_OSTREVAN
 # With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
-# program's page is expected with carriage return and line feed line ends.
+# program's page is expected with carriage return and line feed line ends. OSTREVAN_NO_FAKETIME
+# leaves out the case that runs the program under faketime.
 set -u
 program=$(realpath "$1")
 emulator=${OSTREVAN_EMULATOR:-}
@@ -96,7 +97,9 @@ check "closed output: message" "ostrevan: write error: Bad file descriptor
 x" "$(cat "$scratch/err"; echo x)"
 
 # A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page.
-if command -v faketime >/dev/null; then
+if [ -n "${OSTREVAN_NO_FAKETIME:-}" ]; then
+  echo "a sanitized build: the faked clock case did not run"
+elif command -v faketime >/dev/null; then
   mkdir "$scratch/faked"
   touch "$scratch/faked/okay"
   cp "$pages/leap_year_december.dates" "$scratch/faked/dates"

@@ -52,6 +52,14 @@ class TextOutput {
   }
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);
+  // Room for up to `size` bytes (at most 4 KiB) of text without line feeds, to be put in place and
+  // handed back with Commit: the short pieces of a line then need no copy of their own.
+  char* Reserve(std::size_t size) {
+    if (kBufferSize - used_ < size) Flush();
+    return buffer_.get() + used_;
+  }
+  // Takes what was put in the room Reserve gave, up to `end`.
+  void Commit(const char* end) { used_ = end - buffer_.get(); }
   // Writes out everything buffered; false when any write so far has failed.
   bool Flush();
   // The errno of the first failed write, 0 when none failed.

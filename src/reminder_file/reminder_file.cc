@@ -1,15 +1,21 @@
 // The record reader: the occasion up to ";", two signed decimal numbers, then white space.
 #include "reminder_file/reminder_file.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ostrevan::reminder_file {
 
 namespace {
 
 constexpr char kSeparator = ';';
-constexpr char kSentinel = '\0';  // neither white space, nor a sign, nor a digit
+constexpr char kSentinel = '\0';     // neither white space, nor a sign, nor a digit
+constexpr std::size_t kPadding = 2;  // bytes past the end that may be looked at: the sentinel first
 
 bool Is_White_Space(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
@@ -51,44 +57,22 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
   return true;
 }
 
-// The common "M;D" or "MM;DD" with a byte after it: reads both numbers without loops or
-// unpredictable branches. False, with nothing read, for any other form, which Scan_Number then
-// reads one rule at a time.
-[[gnu::always_inline]] inline bool Scan_Short_Numbers(const char*& cursor, const char* end,
-                                                      Number& month, Number& day) {
-  constexpr std::ptrdiff_t kLongestShortForm = 6;  // "12;31" and the byte that ends the day
-  const char* c = cursor;
-  if (end - c < kLongestShortForm) return false;
-  const int month_first = Digit_Value(c[0]);
-  const int month_second = Digit_Value(c[1]);
-  if (month_first > 9) return false;
-  const bool two_digit_month = month_second <= 9;
-  c += two_digit_month ? 2 : 1;
-  if (*c != kSeparator) return false;
-  const int day_first = Digit_Value(c[1]);
-  const int day_second = Digit_Value(c[2]);
-  if (day_first > 9) return false;
-  const bool two_digit_day = day_second <= 9;
-  c += two_digit_day ? 3 : 2;
-  if (Digit_Value(*c) <= 9) return false;
-  month = {two_digit_month ? month_first * 10 + month_second : month_first, true};
-  day = {two_digit_day ? day_first * 10 + day_second : day_first, true};
-  cursor = c;
-  return true;
-}
-
 }  // namespace
 
 ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size)
-    : text_(source), buffer_(new char[initial_buffer_size + 1]), capacity_(initial_buffer_size) {
-  buffer_[0] = kSentinel;
-}
+    : text_(source),
+      buffer_(new char[initial_buffer_size + kPadding]()),
+      capacity_(initial_buffer_size),
+      separators_(new std::uint32_t[kIndexCapacity]) {}
 
 std::optional<Entry> ReminderFile::Read_Next_Entry() {
   while (!finished_) {
     if (white_space_pending_ && !Skip_White_Space()) continue;
     Entry entry;
-    switch (Scan_Record(entry)) {
+    if (Read_Usual_Record(entry)) return entry;
+    const Scan scan = Scan_Record(entry);
+    Drop_Separators_Before_Position();
+    switch (scan) {
       case Scan::kComplete:
         return entry;
       case Scan::kOutOfRange:
@@ -116,6 +100,99 @@ bool ReminderFile::Skip_White_Space() {
   return true;
 }
 
+// The usual record: a month and a day of one or two digits, and one line end before the next
+// record. Read straight from the separator index; false, with nothing read, for any other form,
+// which Scan_Record then reads rule by rule.
+bool ReminderFile::Read_Usual_Record(Entry& entry) {
+  if (separator_count_ - next_separator_ < 2 && !Index_More_Separators()) return false;
+  const char* const data = buffer_.get();
+  const std::size_t occasion_end = separators_[next_separator_];
+  const std::size_t month_end = separators_[next_separator_ + 1];
+  const std::size_t month_length = month_end - occasion_end - 1;
+  if (occasion_end == position_ || month_length < 1 || month_length > 2) return false;
+  const int month_first = Digit_Value(data[occasion_end + 1]);
+  const int month_last = Digit_Value(data[month_end - 1]);
+  const int day_first = Digit_Value(data[month_end + 1]);
+  const int day_second = Digit_Value(data[month_end + 2]);
+  const bool two_digit_day = day_second <= 9;
+  const std::size_t day_end = month_end + (two_digit_day ? 3 : 2);
+  // The line end and the byte after it must be text already read, not the sentinel.
+  if (month_first > 9 || month_last > 9 || day_first > 9 || day_end + 1 >= end_ ||
+      data[day_end] != '\n' || Is_White_Space(data[day_end + 1])) {
+    return false;
+  }
+  // One digit or two, told by arithmetic rather than by branches that would often be mispredicted.
+  const int second_month_digit = static_cast<int>(month_length) - 1;
+  entry.occasion = std::string_view(data + position_, occasion_end - position_);
+  entry.month =
+      static_cast<std::int16_t>(month_first + second_month_digit * (9 * month_first + month_last));
+  entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));
+  position_ = day_end + 1;
+  next_separator_ += 2;
+  return true;
+}
+
+// Indexes the separators from indexed_end_ on, as far as the text and the index's room go, after
+// dropping those already passed. False when fewer than two lie ahead even so.
+bool ReminderFile::Index_More_Separators() {
+  std::uint32_t* const index = separators_.get();
+  std::memmove(index, index + next_separator_,
+               (separator_count_ - next_separator_) * sizeof *index);
+  separator_count_ -= next_separator_;
+  next_separator_ = 0;
+  const char* const data = buffer_.get();
+  std::size_t at = indexed_end_;
+  std::size_t count = separator_count_;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 64;
+  constexpr int kUnconditionalWrites = 8;
+  const __m128i separators = _mm_set1_epi8(kSeparator);
+  const auto separator_bits = [&](std::size_t offset) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+    return static_cast<std::uint64_t>(
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separators))));
+  };
+  for (; end_ - at >= kBlock && kIndexCapacity - count >= kBlock + kUnconditionalWrites;
+       at += kBlock) {
+    std::uint64_t found = separator_bits(at) | separator_bits(at + 16) << 16 |
+                          separator_bits(at + 32) << 32 | separator_bits(at + 48) << 48;
+    // How many separators a block holds varies from block to block, so a loop that stops at the
+    // last one would be mispredicted all the time: eight are written regardless, and only the
+    // real ones are counted.
+    for (int i = 0; i < kUnconditionalWrites; ++i, found &= found - 1) {
+      index[count] = static_cast<std::uint32_t>(at + std::countr_zero(found));
+      count += found != 0;
+    }
+    for (; found != 0; found &= found - 1) {
+      index[count++] = static_cast<std::uint32_t>(at + std::countr_zero(found));
+    }
+  }
+  if (end_ - at >= kBlock) {  // the index is full
+    separator_count_ = count;
+    indexed_end_ = at;
+    return count >= 2;
+  }
+#endif
+  for (; at < end_ && count < kIndexCapacity; ++at) {
+    if (data[at] == kSeparator) index[count++] = static_cast<std::uint32_t>(at);
+  }
+  separator_count_ = count;
+  indexed_end_ = at;
+  return count >= 2;
+}
+
+// After a record read rule by rule: the index goes on from the new position.
+void ReminderFile::Drop_Separators_Before_Position() {
+  if (position_ >= indexed_end_) {
+    next_separator_ = separator_count_ = 0;
+    indexed_end_ = position_;
+    return;
+  }
+  while (next_separator_ < separator_count_ && separators_[next_separator_] < position_) {
+    ++next_separator_;
+  }
+}
+
 ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   const char* const record = buffer_.get() + position_;
   const char* const end = buffer_.get() + end_;
@@ -128,16 +205,14 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
 
   const char* cursor = separator + 1;
   Number month, day;
-  if (!Scan_Short_Numbers(cursor, end, month, day)) {
-    const bool month_has_digits = Scan_Number(cursor, month);
-    if (cursor == end) return ran_out;
-    if (!month_has_digits || *cursor != kSeparator) return Scan::kIncomplete;
-    ++cursor;
-    const bool day_has_digits = Scan_Number(cursor, day);
-    if (cursor == end && more_text) return Scan::kNeedMoreText;
-    // The data may end right after the day, but a read error there may have cut off more digits.
-    if (!day_has_digits || (cursor == end && text_.Failed())) return Scan::kIncomplete;
-  }
+  const bool month_has_digits = Scan_Number(cursor, month);
+  if (cursor == end) return ran_out;
+  if (!month_has_digits || *cursor != kSeparator) return Scan::kIncomplete;
+  ++cursor;
+  const bool day_has_digits = Scan_Number(cursor, day);
+  if (cursor == end && more_text) return Scan::kNeedMoreText;
+  // The data may end right after the day, but a read error there may have cut off more digits.
+  if (!day_has_digits || (cursor == end && text_.Failed())) return Scan::kIncomplete;
 
   while (Is_White_Space(*cursor)) ++cursor;
   position_ = cursor - buffer_.get();
@@ -157,9 +232,10 @@ void ReminderFile::Read_More_Text() {
   std::memmove(data, data + position_, kept);
   position_ = 0;
   end_ = kept;
+  next_separator_ = separator_count_ = indexed_end_ = 0;
   if (end_ == capacity_) {
     const std::size_t grown_capacity = capacity_ * 2;
-    std::unique_ptr<char[]> grown(new char[grown_capacity + 1]);
+    std::unique_ptr<char[]> grown(new char[grown_capacity + kPadding]());
     std::memcpy(grown.get(), data, end_);
     buffer_ = std::move(grown);
     capacity_ = grown_capacity;

@@ -43,7 +43,7 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
   Write_Line(page, kTodayTail);
 }
 
-char* Put_Number(char* out, int value) {
+[[gnu::always_inline]] inline char* Put_Number(char* out, int value) {
   if (static_cast<unsigned>(value) < 100) {
     // Most months, days and gaps: one or two digits, written without a branch to mispredict.
     const bool two_digits = value >= 10;
@@ -60,10 +60,10 @@ char* Put_Text(char* out, std::string_view text) {
 }
 
 // month, day, "--->", the gap, "days before" and the occasion, one space apart. Everything up to
-// the occasion is put together first: a page may have a million of these lines.
+// the occasion is put in place at once: a page may have a million of these lines.
 void Write_Entry_Line(platform::TextOutput& page, const reminder_file::Entry& entry, int gap) {
-  char lead[64];
-  char* end = Put_Number(lead, entry.month);
+  constexpr std::size_t kLongestLead = 64;  // three numbers of up to 11 characters, and the words
+  char* end = Put_Number(page.Reserve(kLongestLead), entry.month);
   end = Put_Text(end, " ");
   end = Put_Number(end, entry.day);
   end = Put_Text(end, " ");
@@ -73,7 +73,7 @@ void Write_Entry_Line(platform::TextOutput& page, const reminder_file::Entry& en
   end = Put_Text(end, " ");
   end = Put_Text(end, kDaysBefore);
   end = Put_Text(end, " ");
-  page.Write_Text(std::string_view(lead, end - lead));
+  page.Commit(end);
   Write_Line(page, entry.occasion);
 }
 

@@ -108,6 +108,18 @@ TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
   }
 }
 
+TEST(ReminderPage, ListsEveryEntryOfAPageLargerThanTheOutputBuffer) {
+  std::string dates, lines;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string occasion = "occasion " + std::to_string(i) + std::string(i % 7, '+');
+    const int day = 28 + i % 4;
+    dates += occasion + ";12;" + std::to_string(day) + (i % 3 ? "\n" : "\n\n");
+    lines += "12 " + std::to_string(day) + " ---> " + std::to_string(day - 28) + " days before " +
+             occasion + "\n";
+  }
+  EXPECT_EQ(testing::Page_For(dates, 2028, 12, 28), kBanner + lines + kClosing);
+}
+
 TEST(ReminderPage, ListsSomethingFromTheExampleFileOnEveryDayOfTheYear) {
   std::ifstream file("../../examples/dates", std::ios::binary);
   ASSERT_TRUE(file) << "run from tests/pages";
