@@ -1,6 +1,7 @@
 // The record reader: the occasion up to ";", two signed decimal numbers, then white space.
 #include "reminder_file/reminder_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -61,9 +62,11 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
 
 ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size)
     : text_(source),
-      buffer_(new char[initial_buffer_size + kPadding]()),
+      buffer_(new char[initial_buffer_size + kPadding]),
       capacity_(initial_buffer_size),
-      separators_(new std::uint32_t[kIndexCapacity]) {}
+      separators_(new std::uint32_t[kIndexCapacity]) {
+  Mark_End();
+}
 
 std::optional<Entry> ReminderFile::Read_Next_Entry() {
   while (!finished_) {
@@ -235,7 +238,7 @@ void ReminderFile::Read_More_Text() {
   next_separator_ = separator_count_ = indexed_end_ = 0;
   if (end_ == capacity_) {
     const std::size_t grown_capacity = capacity_ * 2;
-    std::unique_ptr<char[]> grown(new char[grown_capacity + kPadding]());
+    std::unique_ptr<char[]> grown(new char[grown_capacity + kPadding]);
     std::memcpy(grown.get(), data, end_);
     buffer_ = std::move(grown);
     capacity_ = grown_capacity;
@@ -245,7 +248,9 @@ void ReminderFile::Read_More_Text() {
   while (end_ < capacity_ && !text_.Ended()) {
     end_ += text_.Read(buffer_.get() + end_, capacity_ - end_);
   }
-  buffer_[end_] = kSentinel;
+  Mark_End();
 }
+
+void ReminderFile::Mark_End() { std::fill_n(buffer_.get() + end_, kPadding, kSentinel); }
 
 }  // namespace ostrevan::reminder_file

@@ -44,12 +44,13 @@ class ReminderFile {
   Scan Scan_Record(Entry& entry);
   bool Skip_White_Space();
   void Read_More_Text();
+  void Mark_End();
   bool Index_More_Separators();
   void Drop_Separators_Before_Position();
 
   platform::TextInput text_;
-  // The text read and not yet used, at [position_, end_); buffer_[end_] is always a NUL byte,
-  // so that scanning loops stop at the end without counting.
+  // The text read and not yet used, at [position_, end_). The bytes after it are NUL, so that
+  // scanning loops stop at the end without counting, and look-ahead past it reads no garbage.
   std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t position_ = 0;
