@@ -21,9 +21,10 @@ constexpr std::size_t kPadding = 2;  // bytes past the end that may be looked at
 bool Is_White_Space(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
+// The digit's value; 10 or more for any other byte.
 int Digit_Value(char c) {
   return static_cast<unsigned char>(c - '0');
-}  // 10 or more if no digit
+}
 
 struct Number {
   std::int32_t value;
@@ -138,6 +139,8 @@ bool ReminderFile::Read_Usual_Record(Entry& entry) {
 // Indexes the separators from indexed_end_ on, as far as the text and the index's room go, after
 // dropping those already passed. False when fewer than two lie ahead even so.
 bool ReminderFile::Index_More_Separators() {
+  // Offsets are 32 bits: a record of gigabytes is read rule by rule.
+  if (end_ > std::numeric_limits<std::uint32_t>::max()) return false;
   std::uint32_t* const index = separators_.get();
   std::memmove(index, index + next_separator_,
                (separator_count_ - next_separator_) * sizeof *index);
@@ -251,6 +254,8 @@ void ReminderFile::Read_More_Text() {
   Mark_End();
 }
 
-void ReminderFile::Mark_End() { std::fill_n(buffer_.get() + end_, kPadding, kSentinel); }
+void ReminderFile::Mark_End() {
+  std::fill_n(buffer_.get() + end_, kPadding, kSentinel);
+}
 
 }  // namespace ostrevan::reminder_file
