@@ -153,25 +153,36 @@ bool ReminderFile::Index_More_Separators() {
   constexpr std::size_t kBlock = 64;
   constexpr int kUnconditionalWrites = 8;
   const __m128i separators = _mm_set1_epi8(kSeparator);
-  const auto separator_bits = [&](std::size_t offset) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
-    return static_cast<std::uint64_t>(
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separators))));
+  const auto matches = [&](std::size_t offset) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset)),
+                          separators);
+  };
+  const auto bits = [](__m128i matched) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matched)));
   };
   for (; end_ - at >= kBlock && kIndexCapacity - count >= kBlock + kUnconditionalWrites;
        at += kBlock) {
-    std::uint64_t found = separator_bits(at) | separator_bits(at + 16) << 16 |
-                          separator_bits(at + 32) << 32 | separator_bits(at + 48) << 48;
+    const __m128i first = matches(at), second = matches(at + 16), third = matches(at + 32),
+                  fourth = matches(at + 48);
+    std::uint64_t found = bits(first) | bits(second) << 16 | bits(third) << 32 | bits(fourth) << 48;
+    // A match is a byte of all ones, -1: the negated sum of the four is each byte's count of
+    // matches, and the sum of absolute differences adds those up.
+    const __m128i per_byte =
+        _mm_sub_epi8(_mm_setzero_si128(),
+                     _mm_add_epi8(_mm_add_epi8(first, second), _mm_add_epi8(third, fourth)));
+    const __m128i halves = _mm_sad_epu8(per_byte, _mm_setzero_si128());
+    const int found_count = _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
     // How many separators a block holds varies from block to block, so a loop that stops at the
-    // last one would be mispredicted all the time: eight are written regardless, and only the
-    // real ones are counted.
+    // last one would be mispredicted all the time: eight are written regardless, and the count
+    // says how many of them are real.
+    std::uint32_t* const block_index = index + count;
     for (int i = 0; i < kUnconditionalWrites; ++i, found &= found - 1) {
-      index[count] = static_cast<std::uint32_t>(at + std::countr_zero(found));
-      count += found != 0;
+      block_index[i] = static_cast<std::uint32_t>(at + std::countr_zero(found));
     }
-    for (; found != 0; found &= found - 1) {
-      index[count++] = static_cast<std::uint32_t>(at + std::countr_zero(found));
+    for (int i = kUnconditionalWrites; found != 0; ++i, found &= found - 1) {
+      block_index[i] = static_cast<std::uint32_t>(at + std::countr_zero(found));
     }
+    count += found_count;
   }
   if (end_ - at >= kBlock) {  // the index is full
     separator_count_ = count;
