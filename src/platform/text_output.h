@@ -7,6 +7,10 @@
 #include <memory>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ostrevan::platform {
 
 // Where written bytes go: standard output, or memory in tests.
@@ -50,22 +54,40 @@ class TextOutput {
     }
     Write_Text_Slowly(text);
   }
+  // Writes `text` like Write_Text, for a caller who can promise that the `kReadable` bytes from
+  // text.data() on may all be read. Short texts of varying length are then copied as one block of
+  // a fixed size, which is much faster than a copy of just their own length.
+  template <std::size_t kReadable>
+  void Write_Text_Block(std::string_view text) {
+    if (line_end_ == LineEnd::kLineFeed && text.size() <= kReadable &&
+        kReadable <= kBufferSize - used_) {
+      Copy_Block<kReadable>(buffer_.get() + used_, text.data());
+      used_ += text.size();
+      return;
+    }
+    Write_Text(text);
+  }
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);
-  // Room for up to `size` bytes (at most 4 KiB) of text without line feeds, to be put in place and
-  // handed back with Commit: the short pieces of a line then need no copy of their own.
-  char* Reserve(std::size_t size) {
-    if (kBufferSize - used_ < size) Flush();
-    return buffer_.get() + used_;
-  }
-  // Takes what was put in the room Reserve gave, up to `end`.
-  void Commit(const char* end) { used_ = end - buffer_.get(); }
   // Writes out everything buffered; false when any write so far has failed.
   bool Flush();
   // The errno of the first failed write, 0 when none failed.
   int Error_Number() const { return error_number_; }
 
  private:
+  template <std::size_t kSize>
+  static void Copy_Block(char* to, const char* from) {
+    static_assert(kSize % 16 == 0);
+#if defined(__SSE2__)
+    // Spelled out, as a plain memcpy of this size may become a slow string instruction.
+    for (std::size_t i = 0; i < kSize; i += 16) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    }
+#else
+    std::memcpy(to, from, kSize);
+#endif
+  }
   void Write_Text_Slowly(std::string_view text);
   void Write_Bytes(const char* data, std::size_t size);
   void Write_Out(const char* data, std::size_t size);

@@ -166,7 +166,8 @@ constexpr unsigned Tail_Bit(unsigned places_before_line_feed) {
 
 // Indexed by a tail's separator mask.
 constexpr std::array<TailShape, 1 << kTailLength> kTailShapes = [] {
-  std::array<TailShape, 1 << kTailLength> shapes{};
+  std::array<TailShape, 1 << kTailLength> shapes;
+  shapes.fill(TailShape{});
   for (unsigned month_digits = 1; month_digits <= 2; ++month_digits) {
     for (unsigned day_digits = 1; day_digits <= 2; ++day_digits) {
       const unsigned month_separator = day_digits + month_digits + 2;
@@ -278,15 +279,15 @@ std::size_t ReminderFile::Read_Usual_Records(Entry* entries, std::size_t room) {
       } else {
         usual = separators_before_block + Count_Bits(line_separators) == 2;
       }
-      const std::size_t occasion_end = block + at - shape.occasion_end;
-      usual &= ((tail.digits & shape.digit_bits) == shape.digit_bits) & (occasion_end > record) &
-               !Is_White_Space(line_feed[1]);
+      const std::size_t line_length = block + at - record;
+      usual &= ((tail.digits & shape.digit_bits) == shape.digit_bits) &
+               (line_length > shape.occasion_end) & !Is_White_Space(line_feed[1]);
       if (!usual) {
         position_ = record;
         return count;
       }
       entries[count++] = {
-          std::string_view(data + record, occasion_end - record),
+          std::string_view(data + record, line_length - shape.occasion_end),
           static_cast<std::int16_t>(Short_Number(line_feed - shape.month_last, shape.month_tens)),
           static_cast<std::int16_t>(Short_Number(line_feed - 1, shape.day_tens))};
       record = block + at + 1;

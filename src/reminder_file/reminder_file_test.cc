@@ -112,6 +112,86 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"C", -32768, 32767}, {"E", 2, 3}}}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
+// Records amid many others, as in a long file, where they are read a block of text at a time:
+// each case stands after a record of every length up to more than a block, so that each of its
+// bytes falls at every place in a block, and before enough records for a block or two more.
+struct RecordAmidOthers {
+  const char* name;
+  std::string bytes;
+  std::vector<ReadEntry> entries;
+  bool ends_the_entries;
+};
+
+void PrintTo(const RecordAmidOthers& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReaderAmidOthers : public ::testing::TestWithParam<RecordAmidOthers> {};
+
+TEST_P(ReaderAmidOthers, ReadsTheEntries) {
+  const RecordAmidOthers& c = GetParam();
+  const std::string after = "after, one of several;12;31\n";
+  for (std::size_t before_length = 1; before_length <= 140; ++before_length) {
+    const ReadEntry before{std::string(before_length, 'b'), 1, 1};
+    std::string bytes = before.occasion + ";1;1\n" + c.bytes;
+    std::vector<ReadEntry> expected = {before};
+    expected.insert(expected.end(), c.entries.begin(), c.entries.end());
+    for (int i = 0; i < 5; ++i) {
+      bytes += after;
+      if (!c.ends_the_entries) expected.push_back({"after, one of several", 12, 31});
+    }
+    for (std::size_t buffer_size : {ReminderFile::kDefaultBufferSize, std::size_t{100}}) {
+      ASSERT_EQ(Read_Entries(bytes, MemorySource::kNever, buffer_size), expected)
+          << "after a record of " << before_length << " bytes, buffer of " << buffer_size;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ReaderAmidOthers,
+    ::testing::Values(
+        RecordAmidOthers{"OneOrTwoDigits",
+                         "A;1;2\nAb;12;3\nAbc;1;23\nAbcd;12;31\n",
+                         {{"A", 1, 2}, {"Ab", 12, 3}, {"Abc", 1, 23}, {"Abcd", 12, 31}},
+                         false},
+        RecordAmidOthers{"DigitsInTheOccasion",
+                         "Route 66;1;2\n12;3;4\n1;2;3\n",
+                         {{"Route 66", 1, 2}, {"12", 3, 4}, {"1", 2, 3}},
+                         false},
+        RecordAmidOthers{"MoreDigitsSignsAndZeros",
+                         "A;123;4\nB;1;234\nC;01;002\nD;+1;-2\nE;-0;+0\n",
+                         {{"A", 123, 4}, {"B", 1, 234}, {"C", 1, 2}, {"D", 1, -2}, {"E", 0, 0}},
+                         false},
+        RecordAmidOthers{"WhiteSpaceBeforeNumbers",
+                         "A; 1;2\nB;1;\t2\nC;\n1;\n2\n",
+                         {{"A", 1, 2}, {"B", 1, 2}, {"C", 1, 2}},
+                         false},
+        RecordAmidOthers{"WhiteSpaceAfterTheDay",
+                         "A;1;2\n\nB;3;4\n  C;5;6 \nD;7;8\t\n\v\fE;9;10\n",
+                         {{"A", 1, 2}, {"B", 3, 4}, {"C", 5, 6}, {"D", 7, 8}, {"E", 9, 10}},
+                         false},
+        RecordAmidOthers{"TwoRecordsOnALine", "X;3;4Y;5;6\n", {{"X", 3, 4}, {"Y", 5, 6}}, false},
+        RecordAmidOthers{"LineWithoutSeparatorRunsOn",
+                         "no separator\nB;5;6\n",
+                         {{"no separator\nB", 5, 6}},
+                         false},
+        RecordAmidOthers{"LongOccasion",
+                         std::string(150, 'o') + ";7;8\n",
+                         {{std::string(150, 'o'), 7, 8}},
+                         false},
+        RecordAmidOthers{"NulInTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}, false},
+        RecordAmidOthers{"OutOfRangeIsPassedOver", "A;99999;1\nB;1;2\n", {{"B", 1, 2}}, false},
+        RecordAmidOthers{"SeparatorInTheOccasion", "A;B;1;2\n", {}, true},
+        RecordAmidOthers{"SeparatorFarBackInALongOccasion",
+                         std::string(70, 'o') + ";" + std::string(70, 'o') + ";1;2\n",
+                         {},
+                         true},
+        RecordAmidOthers{"ThirdNumber", "A;1;2;3\n", {{"A", 1, 2}}, true},
+        RecordAmidOthers{"SpaceBeforeTheSecondSeparator", "A;1 ;2\n", {}, true},
+        RecordAmidOthers{"EmptyOccasion", ";1;2\n", {}, true},
+        RecordAmidOthers{"MonthWithoutDigits", "A;;2\n", {}, true}),
+    [](const ::testing::TestParamInfo<RecordAmidOthers>& info) { return info.param.name; });
+
 TEST(Reader, ReadsRecordsAcrossTheEdgesOfItsBuffer) {
   std::string bytes;
   std::vector<ReadEntry> expected;

@@ -43,15 +43,9 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
   Write_Line(page, kTodayTail);
 }
 
-[[gnu::always_inline]] inline char* Put_Number(char* out, int value) {
-  if (static_cast<unsigned>(value) < 100) {
-    // Most months, days and gaps: one or two digits, written without a branch to mispredict.
-    const bool two_digits = value >= 10;
-    out[0] = static_cast<char>('0' + value / 10);
-    out[two_digits] = static_cast<char>('0' + value % 10);
-    return out + 1 + two_digits;
-  }
-  return std::to_chars(out, out + 8, value).ptr;
+// Room for six characters is enough for a 16-bit number, and for a gap within the window.
+char* Put_Number(char* out, int value) {
+  return std::to_chars(out, out + 6, value).ptr;
 }
 
 char* Put_Text(char* out, std::string_view text) {
@@ -59,23 +53,83 @@ char* Put_Text(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// month, day, "--->", the gap, "days before" and the occasion, one space apart. Everything up to
-// the occasion is put in place at once: a page may have a million of these lines.
-void Write_Entry_Line(platform::TextOutput& page, const reminder_file::Entry& entry, int gap) {
-  constexpr std::size_t kLongestLead = 64;  // three numbers of up to 11 characters, and the words
-  char* end = Put_Number(page.Reserve(kLongestLead), entry.month);
-  end = Put_Text(end, " ");
-  end = Put_Number(end, entry.day);
-  end = Put_Text(end, " ");
-  end = Put_Text(end, kArrow);
-  end = Put_Text(end, " ");
-  end = Put_Number(end, gap);
-  end = Put_Text(end, " ");
-  end = Put_Text(end, kDaysBefore);
-  end = Put_Text(end, " ");
-  page.Commit(end);
-  Write_Line(page, entry.occasion);
-}
+// An entry line up to its occasion: month, day, "--->", the gap and "days before", one space
+// apart and one after.
+struct EntryLead {
+  // Months and days of 16 bits, a gap of the window, the words and the spaces fit with room to
+  // spare; the whole of it may be read, so that it is copied as a block.
+  static constexpr std::size_t kSize = 48;
+  char text[kSize - 1];
+  std::uint8_t length;
+
+  EntryLead() = default;
+  EntryLead(std::int16_t month, std::int16_t day, int gap) {
+    char* end = Put_Number(text, month);
+    end = Put_Text(end, " ");
+    end = Put_Number(end, day);
+    end = Put_Text(end, " ");
+    end = Put_Text(end, kArrow);
+    end = Put_Text(end, " ");
+    end = Put_Number(end, gap);
+    end = Put_Text(end, " ");
+    end = Put_Text(end, kDaysBefore);
+    end = Put_Text(end, " ");
+    length = static_cast<std::uint8_t>(end - text);
+  }
+  std::string_view View() const { return {text, length}; }
+};
+
+// Which noted dates are listed, and the leads of their entry lines. A page may have a million
+// entry lines, so the answers for the dates most files hold, months 1 to 12 with days of one or
+// two digits, are worked out once, before the first entry.
+class ListedDates {
+ public:
+  ListedDates(int today, int year, int start_warn)
+      : today_(today), year_(year), start_warn_(start_warn) {
+    for (int month = 1; month <= kMonths; ++month) {
+      for (int day = 0; day < kTabulatedDays; ++day) {
+        if (const std::optional<EntryLead> lead = Work_Out(month, day)) {
+          // Within one month, each day of the window is one day: at most 15 a month are listed.
+          leads_[lead_count_] = *lead;
+          lead_index_[month - 1][day] = static_cast<std::uint8_t>(lead_count_++);
+        }
+      }
+    }
+  }
+
+  // The lead of the entry line for a noted date, or null when it is not listed.
+  const EntryLead* Find(std::int16_t month, std::int16_t day) {
+    if (static_cast<unsigned>(month - 1) < kMonths && static_cast<unsigned>(day) < kTabulatedDays) {
+      const std::uint8_t index = lead_index_[month - 1][day];
+      return index == kNotListed ? nullptr : &leads_[index];
+    }
+    const std::optional<EntryLead> lead = Work_Out(month, day);
+    if (!lead) return nullptr;
+    other_lead_ = *lead;
+    return &other_lead_;
+  }
+
+ private:
+  static constexpr int kMonths = 12;
+  static constexpr int kTabulatedDays = 100;
+  static constexpr std::uint8_t kNotListed = 0;
+
+  std::optional<EntryLead> Work_Out(std::int16_t month, std::int16_t day) const {
+    const std::optional<int> day_in_year =
+        calendar::Entry_Day_In_Year(month, day, today_, year_);
+    if (!day_in_year) return std::nullopt;
+    const int gap = *day_in_year - today_;
+    if (!calendar::Is_Within_Window(gap, start_warn_)) return std::nullopt;
+    return EntryLead(month, day, gap);
+  }
+
+  const int today_, year_, start_warn_;
+  std::uint8_t lead_index_[kMonths][kTabulatedDays] = {};
+  // Slot 0 stands for "not listed".
+  EntryLead leads_[1 + kMonths * 15];
+  int lead_count_ = 1;
+  EntryLead other_lead_;
+};
 
 }  // namespace
 
@@ -91,14 +145,14 @@ void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platf
   bool dates_read = false;
   if (fp != nullptr) {
     reminder_file::ReminderFile dates(*fp);
+    ListedDates listed(today, year, start_warn);
     while (const std::optional<reminder_file::Entry> entry = dates.Read_Next_Entry()) {
-      const std::optional<int> day_in_year =
-          calendar::Entry_Day_In_Year(entry->month, entry->day, today, year);
-      if (!day_in_year) continue;
-      const int gap = *day_in_year - today;
-      if (!calendar::Is_Within_Window(gap, start_warn)) continue;
+      const EntryLead* const lead = listed.Find(entry->month, entry->day);
+      if (lead == nullptr) continue;
       ReportFlag = true;
-      Write_Entry_Line(page, *entry, gap);
+      page.Write_Text_Block<EntryLead::kSize>(lead->View());
+      page.Write_Text_Block<reminder_file::kReadableFromOccasion>(entry->occasion);
+      page.Write_Text(kLineEnd);
     }
     dates_read = !dates.Failed();
     fp.reset();
