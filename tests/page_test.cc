@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Page,
                                            PageCase{"year_end_common_year", {2027, 31, 12}},
                                            PageCase{"occasion_across_lines", {2027, 1, 5}},
                                            PageCase{"stops_at_incomplete_record", {2027, 1, 3}},
-                                           PageCase{"unlisted_numbers", {2027, 27, 2}}),
+                                           PageCase{"unlisted_numbers", {2027, 27, 2}},
+                                           PageCase{"odd_days_listed", {2027, 27, 2}}),
                          [](const ::testing::TestParamInfo<PageCase>& info) {
                            return info.param.name;
                          });
