@@ -20,8 +20,7 @@ inline constexpr std::size_t kReadableFromOccasion = 64;
 
 // One record of the file.
 struct Entry {
-  // Every byte up to the ";", line ends included; valid until the next read that finds no more
-  // entries read ahead.
+  // Every byte up to the ";", line ends included; valid until the next read.
   std::string_view occasion;
   std::int16_t month;
   std::int16_t day;
@@ -38,41 +37,40 @@ class ReminderFile {
                         std::size_t initial_buffer_size = kDefaultBufferSize);
 
   // The next entry, or none at the end of the entries.
-  std::optional<Entry> Read_Next_Entry() {
-    // Entries are read in runs, and handed out from the run one by one.
-    if (next_entry_ == entry_count_ && !Read_More_Entries()) return std::nullopt;
-    return entries_[next_entry_++];
-  }
+  std::optional<Entry> Read_Next_Entry();
   // True when a read error, not the data, ended the entries.
   bool Failed() const { return text_.Failed(); }
 
  private:
   enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText };
 
-  bool Read_More_Entries();
-  std::size_t Read_Usual_Records(Entry* entries, std::size_t room);
+  bool Read_Usual_Record(Entry& entry);
   Scan Scan_Record(Entry& entry);
   bool Skip_White_Space();
   void Read_More_Text();
   void Mark_End();
+  bool Index_More_Separators();
+  void Drop_Separators_Before_Position();
 
   platform::TextInput text_;
-  // The text read and not yet used is at data_[position_, end_). Some bytes before data_ and after
-  // the text may be read too: see the padding in the reader.
-  std::unique_ptr<char[]> storage_;
-  char* data_;
+  // The text read and not yet used, at [position_, end_). The bytes after it are NUL, so that
+  // scanning loops stop at the end without counting, and look-ahead past it reads no garbage.
+  std::unique_ptr<char[]> buffer_;
   std::size_t capacity_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
 
-  // The run of entries read ahead; their occasions point into data_, which stays as it is until
-  // the run has been handed out.
-  static constexpr std::size_t kRunLength = 256;
-  std::unique_ptr<Entry[]> entries_;
-  std::size_t next_entry_ = 0;
-  std::size_t entry_count_ = 0;
+  // Where the ";" stand in the buffer from position_ on: separators_[next_separator_] up to
+  // separators_[separator_count_] are the offsets of all of them in [position_, indexed_end_).
+  // Looking them up ahead, rather than scanning for each in turn, lets the reading of one record
+  // overlap with the next.
+  static constexpr std::size_t kIndexCapacity = 4096;
+  std::unique_ptr<std::uint32_t[]> separators_;
+  std::size_t next_separator_ = 0;
+  std::size_t separator_count_ = 0;
+  std::size_t indexed_end_ = 0;
 };
 
 }  // namespace ostrevan::reminder_file
