@@ -54,18 +54,27 @@ class TextOutput {
     }
     Write_Text_Slowly(text);
   }
-  // Writes `text` like Write_Text, for a caller who can promise that the `kReadable` bytes from
-  // text.data() on may all be read. Short texts of varying length are then copied as one block of
-  // a fixed size, which is much faster than a copy of just their own length.
-  template <std::size_t kReadable>
-  void Write_Text_Block(std::string_view text) {
-    if (line_end_ == LineEnd::kLineFeed && text.size() <= kReadable &&
-        kReadable <= kBufferSize - used_) {
-      Copy_Block<kReadable>(buffer_.get() + used_, text.data());
-      used_ += text.size();
+  // Writes `lead`, `text` and a line end, as Write_Text would, for a caller who can promise that
+  // kLeadReadable bytes from lead.data() on, and kTextReadable bytes from text.data() on, may all
+  // be read. Short pieces of varying length are then copied as blocks of a fixed size, which is
+  // much faster than copies of just their own length.
+  template <std::size_t kLeadReadable, std::size_t kTextReadable>
+  void Write_Line_Of_Blocks(std::string_view lead, std::string_view text) {
+    if (line_end_ == LineEnd::kLineFeed && lead.size() <= kLeadReadable &&
+        text.size() <= kTextReadable && kLeadReadable + kTextReadable < kBufferSize - used_) {
+      char* const start = buffer_.get() + used_;
+      char* out = start;
+      Copy_Block<kLeadReadable>(out, lead.data());
+      out += lead.size();
+      Copy_Block<kTextReadable>(out, text.data());
+      out += text.size();
+      *out++ = '\n';
+      used_ += out - start;
       return;
     }
+    Write_Text(lead);
     Write_Text(text);
+    Write_Text("\n");
   }
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);

@@ -150,9 +150,8 @@ void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platf
       const EntryLead* const lead = listed.Find(entry->month, entry->day);
       if (lead == nullptr) continue;
       ReportFlag = true;
-      page.Write_Text_Block<EntryLead::kSize>(lead->View());
-      page.Write_Text_Block<reminder_file::kReadableFromOccasion>(entry->occasion);
-      page.Write_Text(kLineEnd);
+      page.Write_Line_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
+          lead->View(), entry->occasion);
     }
     dates_read = !dates.Failed();
     fp.reset();
