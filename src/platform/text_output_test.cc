@@ -36,6 +36,28 @@ TEST(TextOutput, WritesTextLargerThanItsBufferWhole) {
   EXPECT_EQ(sink.bytes(), "<" + big + ">");
 }
 
+TEST(TextOutput, WritesLinesOfBlocksAcrossItsBufferAndWithEitherLineEnd) {
+  // Each piece lies at the start of 64 readable bytes, as the caller must promise; the lines go
+  // past the end of the buffer several times, and one piece is too long for a block.
+  const std::string readable = "lead of a line " + std::string(64, '-') + "\n" + std::string(64, '.');
+  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
+    StringSink sink;
+    TextOutput out(sink, line_end);
+    std::string expected;
+    const std::string end = line_end == LineEnd::kLineFeed ? "\n" : "\r\n";
+    for (std::size_t i = 0; i < 10000; ++i) {
+      const std::string_view lead(readable.data(), i % 15);
+      const std::string_view text(readable.data() + 15, i % 66);
+      out.Write_Line_Of_Blocks<64, 64>(lead, text);
+      expected += std::string(lead);
+      for (const char c : text) expected += c == '\n' ? end : std::string(1, c);
+      expected += end;
+    }
+    ASSERT_TRUE(out.Flush());
+    EXPECT_EQ(sink.bytes(), expected);
+  }
+}
+
 TEST(TextOutput, RemembersTheFirstFailedWrite) {
   StringSink sink(10);
   TextOutput out(sink, LineEnd::kLineFeed);
