@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "calendar/calendar.h"
 #include "reminder_file/reminder_file.h"
@@ -59,8 +61,8 @@ struct EntryLead {
   // Months and days of 16 bits, a gap of the window, the words and the spaces fit with room to
   // spare; the whole of it may be read, so that it is copied as a block.
   static constexpr std::size_t kSize = 48;
-  char text[kSize - 1];
-  std::uint8_t length;
+  char text[kSize - 1] = {};
+  std::uint8_t length = 0;
 
   EntryLead() = default;
   EntryLead(std::int16_t month, std::int16_t day, int gap) {
@@ -86,12 +88,12 @@ class ListedDates {
  public:
   ListedDates(int today, int year, int start_warn)
       : today_(today), year_(year), start_warn_(start_warn) {
+    leads_.emplace_back();  // the slot of kNotListed
     for (int month = 1; month <= kMonths; ++month) {
       for (int day = 0; day < kTabulatedDays; ++day) {
         if (const std::optional<EntryLead> lead = Work_Out(month, day)) {
-          // Within one month, each day of the window is one day: at most 15 a month are listed.
-          leads_[lead_count_] = *lead;
-          lead_index_[month - 1][day] = static_cast<std::uint8_t>(lead_count_++);
+          lead_index_[month - 1][day] = static_cast<std::uint16_t>(leads_.size());
+          leads_.push_back(*lead);
         }
       }
     }
@@ -100,7 +102,7 @@ class ListedDates {
   // The lead of the entry line for a noted date, or null when it is not listed.
   const EntryLead* Find(std::int16_t month, std::int16_t day) {
     if (static_cast<unsigned>(month - 1) < kMonths && static_cast<unsigned>(day) < kTabulatedDays) {
-      const std::uint8_t index = lead_index_[month - 1][day];
+      const std::uint16_t index = lead_index_[month - 1][day];
       return index == kNotListed ? nullptr : &leads_[index];
     }
     const std::optional<EntryLead> lead = Work_Out(month, day);
@@ -112,7 +114,7 @@ class ListedDates {
  private:
   static constexpr int kMonths = 12;
   static constexpr int kTabulatedDays = 100;
-  static constexpr std::uint8_t kNotListed = 0;
+  static constexpr std::uint16_t kNotListed = 0;
 
   std::optional<EntryLead> Work_Out(std::int16_t month, std::int16_t day) const {
     const std::optional<int> day_in_year =
@@ -124,10 +126,10 @@ class ListedDates {
   }
 
   const int today_, year_, start_warn_;
-  std::uint8_t lead_index_[kMonths][kTabulatedDays] = {};
-  // Slot 0 stands for "not listed".
-  EntryLead leads_[1 + kMonths * 15];
-  int lead_count_ = 1;
+  // Within one month each day of the window is reached by one day at most, so a dozen leads a
+  // day of the window, a few hundred in all.
+  std::uint16_t lead_index_[kMonths][kTabulatedDays] = {};
+  std::vector<EntryLead> leads_;
   EntryLead other_lead_;
 };
 
