@@ -16,9 +16,36 @@ namespace {
 
 constexpr char kSeparator = ';';
 constexpr char kSentinel = '\0';     // neither white space, nor a sign, nor a digit
-// Bytes past the end that may be looked at, all sentinels: the scanning loops' look-ahead, and
-// the readable bytes promised after a short occasion.
-constexpr std::size_t kPadding = std::max(std::size_t{2}, kReadableFromOccasion);
+
+// How far ahead of a record's start its separators are looked for at once.
+constexpr std::size_t kUsualReach = 64;
+// Bytes past the end that may be looked at, all sentinels: the separators looked for ahead of a
+// record and the few bytes after them, and the readable bytes promised after a short occasion.
+constexpr std::size_t kPadding = std::max(kUsualReach + 4, kReadableFromOccasion);
+
+// Bit i is set when text[i] is a separator, for i below kUsualReach.
+std::uint64_t Separators_Ahead(const char* text) {
+#if defined(__SSE2__)
+  const __m128i separator = _mm_set1_epi8(kSeparator);
+  const auto bits = [&](std::size_t offset) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset));
+    return std::uint64_t{static_cast<std::uint16_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))};
+  };
+  return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
+#else
+  std::uint64_t found = 0;
+  for (std::size_t i = 0; i < kUsualReach; ++i) {
+    found |= std::uint64_t{text[i] == kSeparator} << i;
+  }
+  return found;
+#endif
+}
+
+// The index of the lowest bit set, or 64 when none is.
+std::size_t Lowest_Bit(std::uint64_t bits) {
+  return static_cast<std::size_t>(std::countr_zero(bits));
+}
 
 bool Is_White_Space(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
@@ -66,19 +93,21 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
 ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size)
     : text_(source),
       buffer_(new char[initial_buffer_size + kPadding]),
-      capacity_(initial_buffer_size),
-      separators_(new std::uint32_t[kIndexCapacity]) {
+      capacity_(initial_buffer_size) {
   Mark_End();
 }
 
 std::optional<Entry> ReminderFile::Read_Next_Entry() {
+  Entry entry;
+  if (Read_Usual_Record(entry)) return entry;
+  return Read_Other_Entry();
+}
+
+std::optional<Entry> ReminderFile::Read_Other_Entry() {
   while (!finished_) {
     if (white_space_pending_ && !Skip_White_Space()) continue;
     Entry entry;
-    if (Read_Usual_Record(entry)) return entry;
-    const Scan scan = Scan_Record(entry);
-    Drop_Separators_Before_Position();
-    switch (scan) {
+    switch (Scan_Record(entry)) {
       case Scan::kComplete:
         return entry;
       case Scan::kOutOfRange:
@@ -106,110 +135,38 @@ bool ReminderFile::Skip_White_Space() {
   return true;
 }
 
-// The usual record: a month and a day of one or two digits, and one line end before the next
-// record. Read straight from the separator index; false, with nothing read, for any other form,
-// which Scan_Record then reads rule by rule.
+// The usual record: both separators within kUsualReach bytes of its start, a month and a day of
+// one or two digits, and one line end before the next record. False, with nothing read, for any
+// other form, which Scan_Record then reads rule by rule.
 bool ReminderFile::Read_Usual_Record(Entry& entry) {
-  if (separator_count_ - next_separator_ < 2 && !Index_More_Separators()) return false;
-  const char* const data = buffer_.get();
-  const std::size_t occasion_end = separators_[next_separator_];
-  const std::size_t month_end = separators_[next_separator_ + 1];
-  const std::size_t month_length = month_end - occasion_end - 1;
-  if (occasion_end == position_ || month_length < 1 || month_length > 2) return false;
-  const int month_first = Digit_Value(data[occasion_end + 1]);
-  const int month_last = Digit_Value(data[month_end - 1]);
-  const int day_first = Digit_Value(data[month_end + 1]);
-  const int day_second = Digit_Value(data[month_end + 2]);
+  if (finished_ || white_space_pending_) return false;
+  const char* const record = buffer_.get() + position_;
+  std::uint64_t separators = Separators_Ahead(record);
+  const std::size_t occasion_length = Lowest_Bit(separators);
+  separators &= separators - 1;
+  if (separators == 0 || occasion_length == 0) return false;
+  const std::size_t month_end = Lowest_Bit(separators);
+  const std::size_t month_length = month_end - occasion_length - 1;
+  if (month_length - 1 > 1) return false;  // neither one digit nor two
+  const int month_first = Digit_Value(record[occasion_length + 1]);
+  const int month_last = Digit_Value(record[month_end - 1]);
+  const int day_first = Digit_Value(record[month_end + 1]);
+  const int day_second = Digit_Value(record[month_end + 2]);
   const bool two_digit_day = day_second <= 9;
   const std::size_t day_end = month_end + (two_digit_day ? 3 : 2);
   // The line end and the byte after it must be text already read, not the sentinel.
-  if (month_first > 9 || month_last > 9 || day_first > 9 || day_end + 1 >= end_ ||
-      data[day_end] != '\n' || Is_White_Space(data[day_end + 1])) {
+  if (month_first > 9 || month_last > 9 || day_first > 9 || position_ + day_end + 1 >= end_ ||
+      record[day_end] != '\n' || Is_White_Space(record[day_end + 1])) {
     return false;
   }
   // One digit or two, told by arithmetic rather than by branches that would often be mispredicted.
   const int second_month_digit = static_cast<int>(month_length) - 1;
-  entry.occasion = std::string_view(data + position_, occasion_end - position_);
+  entry.occasion = std::string_view(record, occasion_length);
   entry.month =
       static_cast<std::int16_t>(month_first + second_month_digit * (9 * month_first + month_last));
   entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));
-  position_ = day_end + 1;
-  next_separator_ += 2;
+  position_ += day_end + 1;
   return true;
-}
-
-// Indexes the separators from indexed_end_ on, as far as the text and the index's room go, after
-// dropping those already passed. False when fewer than two lie ahead even so.
-bool ReminderFile::Index_More_Separators() {
-  // Offsets are 32 bits: a record of gigabytes is read rule by rule.
-  if (end_ > std::numeric_limits<std::uint32_t>::max()) return false;
-  std::uint32_t* const index = separators_.get();
-  std::memmove(index, index + next_separator_,
-               (separator_count_ - next_separator_) * sizeof *index);
-  separator_count_ -= next_separator_;
-  next_separator_ = 0;
-  const char* const data = buffer_.get();
-  std::size_t at = indexed_end_;
-  std::size_t count = separator_count_;
-#if defined(__SSE2__)
-  constexpr std::size_t kBlock = 64;
-  constexpr int kUnconditionalWrites = 8;
-  const __m128i separators = _mm_set1_epi8(kSeparator);
-  const auto matches = [&](std::size_t offset) {
-    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset)),
-                          separators);
-  };
-  const auto bits = [](__m128i matched) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matched)));
-  };
-  for (; end_ - at >= kBlock && kIndexCapacity - count >= kBlock + kUnconditionalWrites;
-       at += kBlock) {
-    const __m128i first = matches(at), second = matches(at + 16), third = matches(at + 32),
-                  fourth = matches(at + 48);
-    std::uint64_t found = bits(first) | bits(second) << 16 | bits(third) << 32 | bits(fourth) << 48;
-    // A match is a byte of all ones, -1: the negated sum of the four is each byte's count of
-    // matches, and the sum of absolute differences adds those up.
-    const __m128i per_byte =
-        _mm_sub_epi8(_mm_setzero_si128(),
-                     _mm_add_epi8(_mm_add_epi8(first, second), _mm_add_epi8(third, fourth)));
-    const __m128i halves = _mm_sad_epu8(per_byte, _mm_setzero_si128());
-    const int found_count = _mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4);
-    // How many separators a block holds varies from block to block, so a loop that stops at the
-    // last one would be mispredicted all the time: eight are written regardless, and the count
-    // says how many of them are real.
-    std::uint32_t* const block_index = index + count;
-    for (int i = 0; i < kUnconditionalWrites; ++i, found &= found - 1) {
-      block_index[i] = static_cast<std::uint32_t>(at + std::countr_zero(found));
-    }
-    for (int i = kUnconditionalWrites; found != 0; ++i, found &= found - 1) {
-      block_index[i] = static_cast<std::uint32_t>(at + std::countr_zero(found));
-    }
-    count += found_count;
-  }
-  if (end_ - at >= kBlock) {  // the index is full
-    separator_count_ = count;
-    indexed_end_ = at;
-    return count >= 2;
-  }
-#endif
-  for (; at < end_ && count < kIndexCapacity; ++at) {
-    if (data[at] == kSeparator) index[count++] = static_cast<std::uint32_t>(at);
-  }
-  separator_count_ = count;
-  indexed_end_ = at;
-  return count >= 2;
-}
-
-// After a record read rule by rule: the index goes on from the new position.
-void ReminderFile::Drop_Separators_Before_Position() {
-  if (position_ >= indexed_end_) {
-    next_separator_ = separator_count_ = 0;
-    indexed_end_ = position_;
-    return;
-  }
-  while (next_separator_ < separator_count_ && separators_[next_separator_] < position_) {
-    ++next_separator_;
-  }
 }
 
 ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
@@ -251,7 +208,6 @@ void ReminderFile::Read_More_Text() {
   std::memmove(data, data + position_, kept);
   position_ = 0;
   end_ = kept;
-  next_separator_ = separator_count_ = indexed_end_ = 0;
   if (end_ == capacity_) {
     const std::size_t grown_capacity = capacity_ * 2;
     std::unique_ptr<char[]> grown(new char[grown_capacity + kPadding]);

@@ -45,12 +45,11 @@ class ReminderFile {
   enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText };
 
   bool Read_Usual_Record(Entry& entry);
+  std::optional<Entry> Read_Other_Entry();
   Scan Scan_Record(Entry& entry);
   bool Skip_White_Space();
   void Read_More_Text();
   void Mark_End();
-  bool Index_More_Separators();
-  void Drop_Separators_Before_Position();
 
   platform::TextInput text_;
   // The text read and not yet used, at [position_, end_). The bytes after it are NUL, so that
@@ -61,16 +60,6 @@ class ReminderFile {
   std::size_t end_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
-
-  // Where the ";" stand in the buffer from position_ on: separators_[next_separator_] up to
-  // separators_[separator_count_] are the offsets of all of them in [position_, indexed_end_).
-  // Looking them up ahead, rather than scanning for each in turn, lets the reading of one record
-  // overlap with the next.
-  static constexpr std::size_t kIndexCapacity = 4096;
-  std::unique_ptr<std::uint32_t[]> separators_;
-  std::size_t next_separator_ = 0;
-  std::size_t separator_count_ = 0;
-  std::size_t indexed_end_ = 0;
 };
 
 }  // namespace ostrevan::reminder_file
