@@ -19,6 +19,16 @@ std::ptrdiff_t MemorySource::Read(char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(count);
 }
 
+std::ptrdiff_t MemorySource::Read_At(std::uint64_t offset, char* buffer, std::size_t size) {
+  if (offset >= fail_at_) return -1;
+  if (offset >= bytes_.size()) return 0;
+  const std::size_t count =
+      std::min({size, piece_size_, static_cast<std::size_t>(bytes_.size() - offset),
+                static_cast<std::size_t>(fail_at_ - offset)});
+  std::memcpy(buffer, bytes_.data() + offset, count);
+  return static_cast<std::ptrdiff_t>(count);
+}
+
 bool StringSink::Write(const char* data, std::size_t size) {
   if (size > capacity_ - bytes_.size()) {
     errno = ENOSPC;

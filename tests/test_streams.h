@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/text_input.h"
@@ -11,7 +12,7 @@
 namespace ostrevan::testing {
 
 // Serves `bytes` at most `piece_size` at a time; with `fail_at`, a read error follows once that
-// many bytes have been served.
+// many bytes have been served, and comes at once for a read from that offset on.
 class MemorySource final : public platform::ByteSource {
  public:
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
@@ -20,6 +21,9 @@ class MemorySource final : public platform::ByteSource {
       : bytes_(std::move(bytes)), piece_size_(piece_size), fail_at_(fail_at) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override;
+  // Reads at an offset obey the same piece size and read error.
+  bool Reads_At_Offsets() const override { return true; }
+  std::ptrdiff_t Read_At(std::uint64_t offset, char* buffer, std::size_t size) override;
 
  private:
   std::string bytes_;

@@ -3,6 +3,11 @@
 
 #include <cstring>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace ostrevan::platform {
 
 std::unique_ptr<FileSource> FileSource::Open(const char* path) {
@@ -12,6 +17,25 @@ std::unique_ptr<FileSource> FileSource::Open(const char* path) {
   std::setvbuf(file, nullptr, _IONBF, 0);
   return std::unique_ptr<FileSource>(new FileSource(file));
 }
+
+#if defined(__unix__) || defined(__APPLE__)
+FileSource::FileSource(std::FILE* file) : file_(file) {
+  struct stat status;
+  regular_file_ = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+std::ptrdiff_t FileSource::Read_At(std::uint64_t offset, char* buffer, std::size_t size) {
+  const ssize_t count = pread(fileno(file_), buffer, size, static_cast<off_t>(offset));
+  return count < 0 ? -1 : static_cast<std::ptrdiff_t>(count);
+}
+#else
+// Here the file is read from start to end only.
+FileSource::FileSource(std::FILE* file) : file_(file) {}
+
+std::ptrdiff_t FileSource::Read_At(std::uint64_t, char*, std::size_t) {
+  return -1;
+}
+#endif
 
 FileSource::~FileSource() {
   std::fclose(file_);
@@ -23,9 +47,6 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
   return std::ferror(file_) ? -1 : 0;
 }
 
-namespace {
-
-// Removes every carriage return from buffer[0, size) in place; returns the new size.
 std::size_t Drop_Carriage_Returns(char* buffer, std::size_t size) {
   char* const end = buffer + size;
   char* write = static_cast<char*>(std::memchr(buffer, kCarriageReturn, size));
@@ -39,8 +60,6 @@ std::size_t Drop_Carriage_Returns(char* buffer, std::size_t size) {
   }
   return write - buffer;
 }
-
-}  // namespace
 
 std::size_t TextInput::Read(char* buffer, std::size_t size) {
   while (!ended_) {

@@ -40,14 +40,19 @@ inline constexpr LineEnd kPlatformLineEnd = LineEnd::kLineFeed;
 // dropped, so the caller checks once, at the end.
 class TextOutput {
  public:
-  explicit TextOutput(ByteSink& sink, LineEnd line_end = kPlatformLineEnd);
+  static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
+  // The buffer holds more than a line of blocks, two hundred bytes at the least.
+  explicit TextOutput(ByteSink& sink, LineEnd line_end = kPlatformLineEnd,
+                      std::size_t buffer_size = kDefaultBufferSize);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
+
+  LineEnd Line_End() const { return line_end_; }
 
   // Writes `text`, each line feed in it as the line end.
   void Write_Text(std::string_view text) {
     // Inline, for the common case of a piece of a line that fits the buffer as it is.
-    if (line_end_ == LineEnd::kLineFeed && text.size() <= kBufferSize - used_) {
+    if (line_end_ == LineEnd::kLineFeed && text.size() <= buffer_size_ - used_) {
       std::memcpy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
       return;
@@ -61,7 +66,7 @@ class TextOutput {
   template <std::size_t kLeadReadable, std::size_t kTextReadable>
   void Write_Line_Of_Blocks(std::string_view lead, std::string_view text) {
     if (line_end_ == LineEnd::kLineFeed && lead.size() <= kLeadReadable &&
-        text.size() <= kTextReadable && kLeadReadable + kTextReadable < kBufferSize - used_) {
+        text.size() <= kTextReadable && kLeadReadable + kTextReadable < buffer_size_ - used_) {
       char* const start = buffer_.get() + used_;
       char* out = start;
       Copy_Block<kLeadReadable>(out, lead.data());
@@ -76,6 +81,9 @@ class TextOutput {
     Write_Text(text);
     Write_Text("\n");
   }
+  // Writes `bytes` as they are: text whose line ends are already this output's own, as another
+  // TextOutput with the same line end made it.
+  void Write_Prepared(std::string_view bytes);
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);
   // Writes out everything buffered; false when any write so far has failed.
@@ -101,9 +109,9 @@ class TextOutput {
   void Write_Bytes(const char* data, std::size_t size);
   void Write_Out(const char* data, std::size_t size);
 
-  static constexpr std::size_t kBufferSize = 64 * 1024;
   ByteSink& sink_;
   const LineEnd line_end_;
+  const std::size_t buffer_size_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int error_number_ = 0;

@@ -114,6 +114,11 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
         break;
       case Scan::kIncomplete:
         finished_ = true;
+        ending_ = Ending::kIncompleteRecord;
+        break;
+      case Scan::kRanOut:
+        finished_ = true;
+        ending_ = position_ < end_ ? Ending::kCutOff : Ending::kEndOfText;
         break;
       case Scan::kNeedMoreText:
         Read_More_Text();
@@ -173,7 +178,7 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   const char* const record = buffer_.get() + position_;
   const char* const end = buffer_.get() + end_;
   const bool more_text = !text_.Ended();
-  const Scan ran_out = more_text ? Scan::kNeedMoreText : Scan::kIncomplete;
+  const Scan ran_out = more_text ? Scan::kNeedMoreText : Scan::kRanOut;
 
   const auto* separator = static_cast<const char*>(std::memchr(record, kSeparator, end - record));
   if (separator == nullptr) return ran_out;
@@ -186,6 +191,7 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   if (!month_has_digits || *cursor != kSeparator) return Scan::kIncomplete;
   ++cursor;
   const bool day_has_digits = Scan_Number(cursor, day);
+  if (cursor == end && !day_has_digits) return ran_out;
   if (cursor == end && more_text) return Scan::kNeedMoreText;
   // The data may end right after the day, but a read error there may have cut off more digits.
   if (!day_has_digits || (cursor == end && text_.Failed())) return Scan::kIncomplete;

@@ -41,8 +41,18 @@ class ReminderFile {
   // True when a read error, not the data, ended the entries.
   bool Failed() const { return text_.Failed(); }
 
+  // How the entries ended, once Read_Next_Entry has found no more.
+  enum class Ending {
+    kEndOfText,         // the text ended between records
+    kCutOff,            // the text ended part way through a record, which more text might finish
+    kIncompleteRecord,  // a record that no more text could finish
+  };
+  Ending How_Entries_Ended() const { return ending_; }
+  // With kCutOff, the length of the record that the text cut off: the bytes left unread.
+  std::size_t Unread_Length() const { return end_ - position_; }
+
  private:
-  enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText };
+  enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText, kRanOut };
 
   bool Read_Usual_Record(Entry& entry);
   std::optional<Entry> Read_Other_Entry();
@@ -60,6 +70,7 @@ class ReminderFile {
   std::size_t end_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
+  Ending ending_ = Ending::kEndOfText;
 };
 
 }  // namespace ostrevan::reminder_file

@@ -1,0 +1,401 @@
+// Entry lines from the reminder file, on one thread or on several.
+//
+// A large regular file is cut into chunks, which helper threads read at their offsets and turn
+// into lines, so that copying the file in is shared out as well. The reader's rules are those of
+// one pass from the file's start, so a chunk read on its own only guesses that a record begins
+// where the chunk does. The guess is checked in file order: it holds when the chunk before ended
+// between records. When that chunk ended part way through a record instead, the next chunk's
+// lines are dropped and that record's start is read again together with the next chunk. A record
+// that no text can finish ends the entries, as it would in one pass.
+#include "report/entry_lines.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "reminder_file/reminder_file.h"
+
+namespace ostrevan::report {
+
+namespace {
+
+using reminder_file::ReminderFile;
+
+// Text already read, served again: `pieces` in order, then what `rest` still has to give. Without
+// a rest, the text ends after the pieces, in a read error when `fails_at_end`.
+class ReadText final : public platform::ByteSource {
+ public:
+  ReadText(std::vector<std::string_view> pieces, platform::TextInput* rest, bool fails_at_end)
+      : pieces_(std::move(pieces)), rest_(rest), fails_at_end_(fails_at_end) {}
+
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    for (; next_piece_ < pieces_.size(); ++next_piece_) {
+      std::string_view& piece = pieces_[next_piece_];
+      if (piece.empty()) continue;
+      const std::size_t count = std::min(size, piece.size());
+      std::memcpy(buffer, piece.data(), count);
+      piece.remove_prefix(count);
+      return static_cast<std::ptrdiff_t>(count);
+    }
+    if (rest_ == nullptr) return fails_at_end_ ? -1 : 0;
+    const std::size_t count = rest_->Read(buffer, size);
+    if (count > 0) return static_cast<std::ptrdiff_t>(count);
+    return rest_->Failed() ? -1 : 0;
+  }
+
+ private:
+  std::vector<std::string_view> pieces_;
+  std::size_t next_piece_ = 0;
+  platform::TextInput* rest_;
+  bool fails_at_end_;
+};
+
+// Collects a helper's entry lines in memory.
+class LinesInMemory final : public platform::ByteSink {
+ public:
+  bool Write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return true;
+  }
+  std::string_view Bytes() const { return bytes_; }
+  void Clear() { bytes_.clear(); }
+  void Reserve(std::size_t size) { bytes_.reserve(size); }
+
+ private:
+  std::string bytes_;
+};
+
+// How the entry lines of some text came out.
+struct Outcome {
+  bool listed_any = false;
+  ReminderFile::Ending ending = ReminderFile::Ending::kEndOfText;
+  std::size_t unread = 0;  // with kCutOff: the bytes of the record cut off, at the text's end
+  bool read_failed = false;
+};
+
+Outcome Write_Lines(platform::ByteSource& text, std::size_t buffer_size, ListedDates& listed,
+                    platform::TextOutput& out) {
+  ReminderFile dates(text, buffer_size);
+  bool listed_any = false;
+  while (const std::optional<reminder_file::Entry> entry = dates.Read_Next_Entry()) {
+    const EntryLead* const lead = listed.Find(entry->month, entry->day);
+    if (lead == nullptr) continue;
+    listed_any = true;
+    out.Write_Line_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
+        lead->View(), entry->occasion);
+  }
+  return {listed_any, dates.How_Entries_Ended(), dates.Unread_Length(), dates.Failed()};
+}
+
+// Bytes of the file, read at offsets.
+class RawBytes {
+ public:
+  char* Data() { return bytes_.get(); }
+  std::size_t Size() const { return size_; }
+  bool Ended() const { return ended_; }
+  bool Failed() const { return failed_; }
+
+  // Starts afresh at `offset` into the file.
+  void Start_At(std::uint64_t offset) {
+    offset_ = offset;
+    size_ = 0;
+    ended_ = failed_ = false;
+  }
+  // Reads on until the bytes reach `end_offset` in the file, or the file ends or fails first.
+  void Read_Up_To(platform::ByteSource& file, std::uint64_t end_offset) {
+    if (end_offset <= offset_ + size_) return;
+    Make_Room(static_cast<std::size_t>(end_offset - offset_));
+    while (!ended_ && offset_ + size_ < end_offset) {
+      const std::ptrdiff_t count = file.Read_At(offset_ + size_, bytes_.get() + size_,
+                                                static_cast<std::size_t>(end_offset - offset_ - size_));
+      if (count > 0) {
+        size_ += static_cast<std::size_t>(count);
+      } else {
+        ended_ = true;
+        failed_ = count < 0;
+      }
+    }
+  }
+  void Cut(std::size_t size) { size_ = size; }
+
+ private:
+  void Make_Room(std::size_t size) {
+    if (size <= capacity_) return;
+    const std::size_t grown_capacity = std::max(size, capacity_ * 2);
+    std::unique_ptr<char[]> grown(new char[grown_capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = grown_capacity;
+  }
+
+  std::unique_ptr<char[]> bytes_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+  std::uint64_t offset_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// Whether a record may start at bytes[at]: at the start of a line, and not at white space, since
+// the white space after a record belongs to it. A carriage return counts as white space too, as
+// the text will not have it.
+bool Is_Line_Start(const char* bytes, std::size_t at) {
+  const char c = bytes[at];
+  return bytes[at - 1] == '\n' && c != ' ' && static_cast<unsigned char>(c - '\t') >= 5;
+}
+
+// The text of one chunk of the file.
+struct ChunkText {
+  std::string_view text;
+  std::uint64_t end_offset;  // where in the file the text after it begins; 0 when it holds none
+  bool last;                 // no text follows it
+  bool failed;               // a read error ended the file's text
+};
+
+// Chunk `index` covers the file's bytes from the first line start at or past `index` chunk sizes
+// into it up to the first line start past one chunk size more; so it may hold nothing, and chunks
+// read separately join up without a gap. Its text is those bytes without carriage returns, up to
+// any Ctrl-Z: the text of the whole file, piece by piece.
+ChunkText Read_Chunk(platform::ByteSource& file, std::uint64_t index, std::size_t chunk_size,
+                     RawBytes& raw) {
+  const std::uint64_t begin = index * chunk_size;
+  const std::uint64_t end = begin + chunk_size;
+  // With the byte before, to tell whether a line starts right at the beginning.
+  const std::uint64_t from = index == 0 ? 0 : begin - 1;
+  raw.Start_At(from);
+  raw.Read_Up_To(file, end);
+  const char* bytes = raw.Data();
+  std::size_t start = 0;
+  if (index > 0) {
+    for (start = 1; start < raw.Size() && !Is_Line_Start(bytes, start); ++start) {
+    }
+    if (start >= raw.Size()) return {{}, 0, raw.Ended(), raw.Failed()};
+  }
+  std::size_t stop = static_cast<std::size_t>(end - from);
+  for (;;) {
+    if (stop >= raw.Size()) {
+      if (raw.Ended()) break;
+      raw.Read_Up_To(file, from + raw.Size() + 4096);
+      bytes = raw.Data();
+    } else if (Is_Line_Start(bytes, stop)) {
+      break;
+    } else {
+      ++stop;
+    }
+  }
+  stop = std::min(stop, raw.Size());
+  const bool last = stop == raw.Size() && raw.Ended();
+  char* const text = raw.Data() + start;
+  const std::size_t length = stop - start;
+  if (const void* mark = std::memchr(text, platform::kEndOfText, length)) {
+    const std::size_t kept = static_cast<const char*>(mark) - text;
+    return {{text, platform::Drop_Carriage_Returns(text, kept)}, from + stop, true, false};
+  }
+  return {{text, platform::Drop_Carriage_Returns(text, length)}, from + stop, last,
+          last && raw.Failed()};
+}
+
+// Reads a file on from an offset, for TextInput.
+class FileFromOffset final : public platform::ByteSource {
+ public:
+  FileFromOffset(platform::ByteSource& file, std::uint64_t offset) : file_(file), offset_(offset) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::ptrdiff_t count = file_.Read_At(offset_, buffer, size);
+    if (count > 0) offset_ += static_cast<std::uint64_t>(count);
+    return count;
+  }
+
+ private:
+  platform::ByteSource& file_;
+  std::uint64_t offset_;
+};
+
+// A chunk on its way to becoming entry lines.
+struct Chunk {
+  LinesInMemory lines;
+  Outcome outcome;
+  std::string cut_off;  // with kCutOff: the bytes of the record cut off
+  std::uint64_t end_offset = 0;
+  bool last = false;
+  bool done = false;
+};
+
+// Helper threads read the file in chunks, each on its own, and turn them into lines; this thread
+// writes the lines out in file order, checking that each chunk began where a record did.
+class ChunkedReading {
+ public:
+  ChunkedReading(platform::ByteSource& file, const Window& window, platform::TextOutput& page,
+                 const ReadingPlan& plan)
+      : file_(file), page_(page), plan_(plan), window_(window), listed_(window),
+        slots_(2 * plan.helpers) {
+    for (unsigned i = 0; i < plan.helpers; ++i) helpers_.emplace_back([this] { Help(); });
+  }
+  ChunkedReading(const ChunkedReading&) = delete;
+  ChunkedReading& operator=(const ChunkedReading&) = delete;
+  ~ChunkedReading() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quitting_ = true;
+    }
+    slot_free_.notify_all();
+    for (std::thread& helper : helpers_) helper.join();
+  }
+
+  EntryLinesWritten Run() {
+    for (std::uint64_t index = 0; !stopped_; ++index) {
+      Chunk& chunk = slots_[index % slots_.size()];
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        chunk_done_.wait(lock, [&] { return chunk.done; });
+      }
+      Collect(index, chunk);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        chunk.done = false;
+        collected_ = index + 1;
+      }
+      slot_free_.notify_all();
+    }
+    return {listed_any_, read_failed_};
+  }
+
+ private:
+  void Help() {
+    ListedDates listed(window_);
+    RawBytes raw;
+    LinesInMemory* lines = nullptr;
+    struct Forward final : platform::ByteSink {
+      LinesInMemory** to = nullptr;
+      bool Write(const char* data, std::size_t size) override { return (*to)->Write(data, size); }
+    } forward;
+    forward.to = &lines;
+    // Small: each chunk's lines go on into memory, so that this buffer only gathers short writes.
+    platform::TextOutput out(forward, page_.Line_End(), 4096);
+    for (;;) {
+      std::uint64_t index;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        slot_free_.wait(lock, [&] {
+          return quitting_ || (next_index_ < collected_ + slots_.size() && next_index_ <= last_index_);
+        });
+        if (quitting_) return;
+        index = next_index_++;
+      }
+      Chunk& chunk = slots_[index % slots_.size()];
+      const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw);
+      lines = &chunk.lines;
+      lines->Clear();
+      // Room for the usual lines at once, rather than as they come, which would leave the smaller
+      // rooms that they outgrew taking up memory.
+      lines->Reserve(2 * plan_.chunk_size);
+      ReadText source({text.text}, nullptr, text.failed);
+      chunk.outcome = Write_Lines(source, text.text.size() + 1, listed, out);
+      out.Flush();
+      chunk.cut_off.clear();
+      if (chunk.outcome.ending == ReminderFile::Ending::kCutOff) {
+        chunk.cut_off.assign(text.text.substr(text.text.size() - chunk.outcome.unread));
+      }
+      chunk.last = text.last;
+      chunk.end_offset = text.end_offset;
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        chunk.done = true;
+        if (text.last) last_index_ = std::min(last_index_, index);
+      }
+      chunk_done_.notify_one();
+    }
+  }
+
+  // Writes the lines of chunk `index`, or reads it again when the chunk before cut off a record.
+  void Collect(std::uint64_t index, Chunk& chunk) {
+    Outcome outcome;
+    std::string cut_off;
+    if (chunk.end_offset != 0) text_end_offset_ = chunk.end_offset;
+    if (cut_off_.empty()) {
+      page_.Write_Prepared(chunk.lines.Bytes());
+      outcome = chunk.outcome;
+      cut_off = std::move(chunk.cut_off);
+    } else {
+      // The chunk began within the record that the one before cut off, so its lines were made from
+      // a wrong start: that record is read again here, from its start on through this chunk.
+      const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw_);
+      if (cut_off_.size() > plan_.chunk_size) return Read_The_Rest_Here(text);
+      cut_off_.append(text.text);
+      ReadText joined({cut_off_}, nullptr, text.failed);
+      outcome = Write_Lines(joined, cut_off_.size() + 1, listed_, page_);
+      if (outcome.ending == ReminderFile::Ending::kCutOff) {
+        cut_off.assign(std::string_view(cut_off_).substr(cut_off_.size() - outcome.unread));
+      }
+    }
+    listed_any_ = listed_any_ || outcome.listed_any;
+    read_failed_ = chunk.last && outcome.read_failed;
+    if (chunk.last || outcome.ending == ReminderFile::Ending::kIncompleteRecord) stopped_ = true;
+    cut_off_ = outcome.ending == ReminderFile::Ending::kCutOff ? std::move(cut_off) : std::string();
+  }
+
+  // A record that runs on through chunk after chunk would be read again with each of them: rather
+  // than that, this thread reads on through it and all the rest of the file alone.
+  void Read_The_Rest_Here(const ChunkText& text) {
+    FileFromOffset rest_of_file(file_, text_end_offset_);
+    platform::TextInput rest_of_file_text(rest_of_file);
+    ReadText rest({cut_off_, text.text}, text.last ? nullptr : &rest_of_file_text, text.failed);
+    const Outcome outcome = Write_Lines(rest, ReminderFile::kDefaultBufferSize, listed_, page_);
+    listed_any_ = listed_any_ || outcome.listed_any;
+    read_failed_ = outcome.read_failed;
+    stopped_ = true;
+  }
+
+  platform::ByteSource& file_;
+  platform::TextOutput& page_;
+  const ReadingPlan plan_;
+  const Window window_;
+  ListedDates listed_;  // for records read again on this thread
+  RawBytes raw_;
+  std::vector<Chunk> slots_;
+  std::string cut_off_;  // the start of a record that the last chunk collected cut off
+  bool stopped_ = false;
+  bool listed_any_ = false;
+  bool read_failed_ = false;
+  std::uint64_t text_end_offset_ = 0;  // where the text of the chunks collected so far ends
+
+  std::mutex mutex_;  // guards what follows, and each slot's `done`
+  std::condition_variable slot_free_;
+  std::condition_variable chunk_done_;
+  std::uint64_t next_index_ = 0;
+  std::uint64_t collected_ = 0;
+  std::uint64_t last_index_ = static_cast<std::uint64_t>(-1);
+  bool quitting_ = false;
+  std::vector<std::thread> helpers_;
+};
+
+}  // namespace
+
+ReadingPlan ReadingPlan::For_This_Machine() {
+  // More helpers made no page faster on a machine shared with other work, and each costs memory.
+  constexpr unsigned kMostHelpers = 3;
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  return {32 * 1024, std::min(processors - 1, kMostHelpers)};
+}
+
+EntryLinesWritten Write_Entry_Lines(platform::ByteSource& file, const Window& window,
+                                    platform::TextOutput& page, const ReadingPlan& plan) {
+  char probe;
+  if (plan.helpers > 0 && file.Reads_At_Offsets() &&
+      file.Read_At(plan.chunk_size, &probe, 1) == 1) {
+    return ChunkedReading(file, window, page, plan).Run();
+  }
+  ListedDates listed(window);
+  const Outcome outcome = Write_Lines(file, ReminderFile::kDefaultBufferSize, listed, page);
+  return {outcome.listed_any, outcome.read_failed};
+}
+
+}  // namespace ostrevan::report

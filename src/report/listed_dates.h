@@ -1,0 +1,69 @@
+// Which noted dates the page lists, and the start of each one's entry line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "calendar/calendar.h"
+
+namespace ostrevan::report {
+
+// Where the reminder window lies: today's day number in its year, and how many days on it reaches.
+struct Window {
+  int today;
+  int year;
+  int start_warn;
+};
+
+// An entry line up to its occasion: month, day, "--->", the gap and "days before", one space
+// apart and one after.
+struct EntryLead {
+  // Months and days of 16 bits, a gap of the window, the words and the spaces fit with room to
+  // spare; the whole of it may be read, so that it is copied as a block.
+  static constexpr std::size_t kSize = 48;
+  char text[kSize - 1] = {};
+  std::uint8_t length = 0;
+
+  EntryLead() = default;
+  EntryLead(std::int16_t month, std::int16_t day, int gap);
+  std::string_view View() const { return {text, length}; }
+};
+
+// Which noted dates are listed, and the leads of their entry lines. A page may have a million
+// entry lines, so the answers for the dates most files hold, months 1 to 12 with days of one or
+// two digits, are worked out once, before the first entry.
+class ListedDates {
+ public:
+  explicit ListedDates(const Window& window);
+
+  // The lead of the entry line for a noted date, or null when it is not listed.
+  const EntryLead* Find(std::int16_t month, std::int16_t day) {
+    if (static_cast<unsigned>(month - 1) < kMonths && static_cast<unsigned>(day) < kTabulatedDays) {
+      const std::uint16_t index = lead_index_[month - 1][day];
+      return index == kNotListed ? nullptr : &leads_[index];
+    }
+    const std::optional<EntryLead> lead = Work_Out(month, day);
+    if (!lead) return nullptr;
+    other_lead_ = *lead;
+    return &other_lead_;
+  }
+
+ private:
+  static constexpr int kMonths = 12;
+  static constexpr int kTabulatedDays = 100;
+  static constexpr std::uint16_t kNotListed = 0;
+
+  std::optional<EntryLead> Work_Out(std::int16_t month, std::int16_t day) const;
+
+  const Window window_;
+  // Within one month each day of the window is reached by one day at most, so a dozen leads a
+  // day of the window, a few hundred in all.
+  std::uint16_t lead_index_[kMonths][kTabulatedDays] = {};
+  std::vector<EntryLead> leads_;
+  EntryLead other_lead_;
+};
+
+}  // namespace ostrevan::report
