@@ -3,7 +3,8 @@
 // records in file order, each with a gap of 0 to 14 (the right one, where the record is a real
 // date), then the closing for a page with or without entries. The page must not change when the
 // file arrives one byte at a time, with carriage returns strewn in, or with anything after a
-// Ctrl-Z, and the entries not with the size of the reader's buffer.
+// Ctrl-Z, and the entries not with the size of the reader's buffer. Read in chunks on helper
+// threads, the page must be the same too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -167,5 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "carriage returns change nothing");
   Check(Page_For(bytes + '\x1a' + bytes, year, month, day) == page,
         "nothing after a Ctrl-Z is read");
+  // Chunks so small that their edges fall everywhere, each read on one of two threads.
+  const ostrevan::report::ReadingPlan in_chunks{1 + data[2] % 40u, 2};
+  Check(Page_For(bytes, year, month, day, lf, MemorySource::kNever, in_chunks) == page,
+        "reading in chunks gives the same page");
+  Check(Page_For(With_Carriage_Returns(bytes, carriage_return_pattern), year, month, day, lf,
+                 MemorySource::kNever, in_chunks) == page,
+        "reading in chunks with carriage returns gives the same page");
   return 0;
 }

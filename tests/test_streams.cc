@@ -39,12 +39,13 @@ bool StringSink::Write(const char* data, std::size_t size) {
 }
 
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     platform::LineEnd line_end, std::size_t piece_size) {
+                     platform::LineEnd line_end, std::size_t piece_size,
+                     const report::ReadingPlan& plan) {
   StringSink sink;
   platform::TextOutput page(sink, line_end);
   const platform::date today{static_cast<std::int16_t>(year), static_cast<std::int8_t>(day),
                              static_cast<std::int8_t>(month)};
-  report::Write_Reminder_Page(today, std::make_unique<MemorySource>(dates, piece_size), page);
+  report::Write_Reminder_Page(today, std::make_unique<MemorySource>(dates, piece_size), page, plan);
   page.Flush();
   return sink.bytes();
 }

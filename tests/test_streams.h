@@ -8,6 +8,7 @@
 
 #include "platform/text_input.h"
 #include "platform/text_output.h"
+#include "report/entry_lines.h"
 
 namespace ostrevan::testing {
 
@@ -47,9 +48,10 @@ class StringSink final : public platform::ByteSink {
 };
 
 // The whole page for the reminder file `dates` on the given day, the file read `piece_size` bytes
-// at a time.
+// at a time, and a large one as `plan` says.
 std::string Page_For(const std::string& dates, int year, int month, int day,
                      platform::LineEnd line_end = platform::LineEnd::kLineFeed,
-                     std::size_t piece_size = MemorySource::kNever);
+                     std::size_t piece_size = MemorySource::kNever,
+                     const report::ReadingPlan& plan = report::ReadingPlan::For_This_Machine());
 
 }  // namespace ostrevan::testing

@@ -101,10 +101,9 @@ TEST(HostileInput, PassesOverNumbersOfAHundredThousandDigits) {
 }
 
 TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
-  for (const char* cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-"}) {
-    EXPECT_EQ(Page_For_December_28(std::string("Before;12;30\n") + cut),
-              std::string(kBanner) + kListedBefore + kClosing)
-        << cut;
+  const std::string expected = std::string(kBanner) + kListedBefore + kClosing;
+  for (const std::string cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-"}) {
+    EXPECT_EQ(Page_For_December_28("Before;12;30\n" + cut), expected) << cut;
   }
 }
 
