@@ -47,9 +47,6 @@ std::size_t Lowest_Bit(std::uint64_t bits) {
   return static_cast<std::size_t>(std::countr_zero(bits));
 }
 
-bool Is_White_Space(char c) {
-  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
-}
 // The digit's value; 10 or more for any other byte.
 int Digit_Value(char c) {
   return static_cast<unsigned char>(c - '0');

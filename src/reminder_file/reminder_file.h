@@ -18,6 +18,12 @@ inline constexpr char kFileName[] = "dates";
 // that it can be copied in whole blocks; those past its end mean nothing.
 inline constexpr std::size_t kReadableFromOccasion = 64;
 
+// The white space that the numbers' reading skips and that closes a record: space, and tab to
+// carriage return.
+inline bool Is_White_Space(char c) {
+  return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
+}
+
 // One record of the file.
 struct Entry {
   // Every byte up to the ";", line ends included; valid until the next read.

@@ -149,8 +149,7 @@ class RawBytes {
 // the white space after a record belongs to it. A carriage return counts as white space too, as
 // the text will not have it.
 bool Is_Line_Start(const char* bytes, std::size_t at) {
-  const char c = bytes[at];
-  return bytes[at - 1] == '\n' && c != ' ' && static_cast<unsigned char>(c - '\t') >= 5;
+  return bytes[at - 1] == '\n' && !reminder_file::Is_White_Space(bytes[at]);
 }
 
 // The text of one chunk of the file.
@@ -272,14 +271,6 @@ class ChunkedReading {
   void Help() {
     ListedDates listed(window_);
     RawBytes raw;
-    LinesInMemory* lines = nullptr;
-    struct Forward final : platform::ByteSink {
-      LinesInMemory** to = nullptr;
-      bool Write(const char* data, std::size_t size) override { return (*to)->Write(data, size); }
-    } forward;
-    forward.to = &lines;
-    // Small: each chunk's lines go on into memory, so that this buffer only gathers short writes.
-    platform::TextOutput out(forward, page_.Line_End(), 4096);
     for (;;) {
       std::uint64_t index;
       {
@@ -292,11 +283,12 @@ class ChunkedReading {
       }
       Chunk& chunk = slots_[index % slots_.size()];
       const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw);
-      lines = &chunk.lines;
-      lines->Clear();
+      chunk.lines.Clear();
       // Room for the usual lines at once, rather than as they come, which would leave the smaller
       // rooms that they outgrew taking up memory.
-      lines->Reserve(2 * plan_.chunk_size);
+      chunk.lines.Reserve(2 * plan_.chunk_size);
+      // Small: the lines go on into memory, so that this buffer only gathers short writes.
+      platform::TextOutput out(chunk.lines, page_.Line_End(), 4096);
       ReadText source({text.text}, nullptr, text.failed);
       chunk.outcome = Write_Lines(source, text.text.size() + 1, listed, out);
       out.Flush();
