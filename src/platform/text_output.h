@@ -88,6 +88,10 @@ class TextOutput {
   void Write_Number(int value);
   // Writes out everything buffered; false when any write so far has failed.
   bool Flush();
+  // What is buffered and not yet written out, for a caller who writes it out elsewhere and then
+  // drops it from here.
+  std::string_view Buffered() const { return {buffer_.get(), used_}; }
+  void Drop_Buffered() { used_ = 0; }
   // The errno of the first failed write, 0 when none failed.
   int Error_Number() const { return error_number_; }
 

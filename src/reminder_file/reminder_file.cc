@@ -22,6 +22,7 @@ constexpr std::size_t kUsualReach = 64;
 // Bytes past the end that may be looked at, all sentinels: the separators looked for ahead of a
 // record and the few bytes after them, and the readable bytes promised after a short occasion.
 constexpr std::size_t kPadding = std::max(kUsualReach + 4, kReadableFromOccasion);
+static_assert(kPadding <= ReminderFile::kRoomAfterText);
 
 // Bit i is set when text[i] is a separator, for i below kUsualReach.
 std::uint64_t Separators_Ahead(const char* text) {
@@ -88,9 +89,15 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
 }  // namespace
 
 ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size)
-    : text_(source),
+    : input_(source),
       buffer_(new char[initial_buffer_size + kPadding]),
+      owned_buffer_(buffer_),
       capacity_(initial_buffer_size) {
+  Mark_End();
+}
+
+ReminderFile::ReminderFile(char* text, std::size_t size, bool read_failed)
+    : text_ended_(true), text_failed_(read_failed), buffer_(text), capacity_(size), end_(size) {
   Mark_End();
 }
 
@@ -127,9 +134,8 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
 
 // Goes on with the white space that closed the last record where the buffer cut it off.
 bool ReminderFile::Skip_White_Space() {
-  const char* const data = buffer_.get();
-  while (Is_White_Space(data[position_])) ++position_;
-  if (position_ == end_ && !text_.Ended()) {
+  while (Is_White_Space(buffer_[position_])) ++position_;
+  if (position_ == end_ && !text_ended_) {
     Read_More_Text();
     return false;
   }
@@ -142,7 +148,7 @@ bool ReminderFile::Skip_White_Space() {
 // other form, which Scan_Record then reads rule by rule.
 bool ReminderFile::Read_Usual_Record(Entry& entry) {
   if (finished_ || white_space_pending_) return false;
-  const char* const record = buffer_.get() + position_;
+  const char* const record = buffer_ + position_;
   std::uint64_t separators = Separators_Ahead(record);
   const std::size_t occasion_length = Lowest_Bit(separators);
   separators &= separators - 1;
@@ -172,9 +178,9 @@ bool ReminderFile::Read_Usual_Record(Entry& entry) {
 }
 
 ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
-  const char* const record = buffer_.get() + position_;
-  const char* const end = buffer_.get() + end_;
-  const bool more_text = !text_.Ended();
+  const char* const record = buffer_ + position_;
+  const char* const end = buffer_ + end_;
+  const bool more_text = !text_ended_;
   const Scan ran_out = more_text ? Scan::kNeedMoreText : Scan::kRanOut;
 
   const auto* separator = static_cast<const char*>(std::memchr(record, kSeparator, end - record));
@@ -191,10 +197,10 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   if (cursor == end && !day_has_digits) return ran_out;
   if (cursor == end && more_text) return Scan::kNeedMoreText;
   // The data may end right after the day, but a read error there may have cut off more digits.
-  if (!day_has_digits || (cursor == end && text_.Failed())) return Scan::kIncomplete;
+  if (!day_has_digits || (cursor == end && text_failed_)) return Scan::kIncomplete;
 
   while (Is_White_Space(*cursor)) ++cursor;
-  position_ = cursor - buffer_.get();
+  position_ = cursor - buffer_;
   white_space_pending_ = cursor == end;
   if (!month.fits || !day.fits) return Scan::kOutOfRange;
   entry.occasion = std::string_view(record, separator - record);
@@ -206,7 +212,7 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
 // Keeps the unread part of the buffer, moved to its front, and fills the rest with more text,
 // growing the buffer when a single record fills it.
 void ReminderFile::Read_More_Text() {
-  char* const data = buffer_.get();
+  char* const data = buffer_;
   const std::size_t kept = end_ - position_;
   std::memmove(data, data + position_, kept);
   position_ = 0;
@@ -215,19 +221,22 @@ void ReminderFile::Read_More_Text() {
     const std::size_t grown_capacity = capacity_ * 2;
     std::unique_ptr<char[]> grown(new char[grown_capacity + kPadding]);
     std::memcpy(grown.get(), data, end_);
-    buffer_ = std::move(grown);
+    owned_buffer_ = std::move(grown);
+    buffer_ = owned_buffer_.get();
     capacity_ = grown_capacity;
   }
   // A record is scanned again from its start after every read, so the buffer is filled whole
   // however little each read of the source brings.
-  while (end_ < capacity_ && !text_.Ended()) {
-    end_ += text_.Read(buffer_.get() + end_, capacity_ - end_);
+  while (end_ < capacity_ && !input_->Ended()) {
+    end_ += input_->Read(buffer_ + end_, capacity_ - end_);
   }
+  text_ended_ = input_->Ended();
+  text_failed_ = input_->Failed();
   Mark_End();
 }
 
 void ReminderFile::Mark_End() {
-  std::fill_n(buffer_.get() + end_, kPadding, kSentinel);
+  std::fill_n(buffer_ + end_, kPadding, kSentinel);
 }
 
 }  // namespace ostrevan::reminder_file

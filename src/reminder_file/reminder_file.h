@@ -38,14 +38,20 @@ class ReminderFile {
  public:
   static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
 
+  // Text held in memory is followed by this many bytes that the reader may overwrite.
+  static constexpr std::size_t kRoomAfterText = 68;
+
   // The buffer grows past `initial_buffer_size` as far as one record needs.
   explicit ReminderFile(platform::ByteSource& source,
                         std::size_t initial_buffer_size = kDefaultBufferSize);
+  // Reads `text` where it lies, as all the text there is, ended by a read error when
+  // `read_failed`; kRoomAfterText bytes of room must follow it.
+  ReminderFile(char* text, std::size_t size, bool read_failed);
 
   // The next entry, or none at the end of the entries.
   std::optional<Entry> Read_Next_Entry();
   // True when a read error, not the data, ended the entries.
-  bool Failed() const { return text_.Failed(); }
+  bool Failed() const { return text_failed_; }
 
   // How the entries ended, once Read_Next_Entry has found no more.
   enum class Ending {
@@ -67,10 +73,14 @@ class ReminderFile {
   void Read_More_Text();
   void Mark_End();
 
-  platform::TextInput text_;
+  // None for text held in memory.
+  std::optional<platform::TextInput> input_;
+  bool text_ended_ = false;
+  bool text_failed_ = false;
   // The text read and not yet used, at [position_, end_). The bytes after it are NUL, so that
   // scanning loops stop at the end without counting, and look-ahead past it reads no garbage.
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_;
+  std::unique_ptr<char[]> owned_buffer_;  // unless the text is held in memory
   std::size_t capacity_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

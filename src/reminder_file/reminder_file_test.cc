@@ -41,6 +41,19 @@ std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_
   return entries;
 }
 
+// Reads the text of `bytes` where it lies in memory, after a read error when `read_failed`. The
+// room after it starts out as more digits and records, which must not be read.
+std::vector<ReadEntry> Read_Entries_In_Place(const std::string& bytes, bool read_failed = false) {
+  std::string text = bytes.substr(0, bytes.find(platform::kEndOfText));
+  text.resize(platform::Drop_Carriage_Returns(text.data(), text.size()));
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < ReminderFile::kRoomAfterText; ++i) text += "2;room;1;2\n"[i % 11];
+  ReminderFile file(text.data(), size, read_failed);
+  std::vector<ReadEntry> entries = Read_Entries(file);
+  EXPECT_EQ(file.Failed(), read_failed);
+  return entries;
+}
+
 struct ReaderCase {
   const char* name;
   std::string bytes;
@@ -57,6 +70,7 @@ TEST_P(Reader, ReadsTheEntries) {
   const ReaderCase& c = GetParam();
   EXPECT_EQ(Read_Entries(c.bytes, MemorySource::kNever), c.entries);
   EXPECT_EQ(Read_Entries(c.bytes, 1), c.entries) << "read a byte at a time";
+  EXPECT_EQ(Read_Entries_In_Place(c.bytes), c.entries) << "read in place";
   // Buffers this small put the edge of the buffer at every place in a record.
   for (std::size_t buffer_size = 1; buffer_size <= 8; ++buffer_size) {
     EXPECT_EQ(Read_Entries(c.bytes, 3, buffer_size), c.entries) << "buffer of " << buffer_size;
@@ -144,6 +158,8 @@ TEST_P(ReaderAmidOthers, ReadsTheEntries) {
       ASSERT_EQ(Read_Entries(bytes, MemorySource::kNever, buffer_size), expected)
           << "after a record of " << before_length << " bytes, buffer of " << buffer_size;
     }
+    ASSERT_EQ(Read_Entries_In_Place(bytes), expected)
+        << "after a record of " << before_length << " bytes, read in place";
   }
 }
 
@@ -230,6 +246,9 @@ TEST(Reader, StopsAtAReadErrorAndSaysSo) {
     const std::vector<ReadEntry> expected = {{"A", 1, 2}};
     EXPECT_EQ(Read_Entries(file), expected) << "failing at " << fail_at;
     EXPECT_TRUE(file.Failed());
+    EXPECT_EQ(Read_Entries_In_Place(std::string("A;1;2\nB;3;45\n").substr(0, fail_at), true),
+              expected)
+        << "in place, failing at " << fail_at;
   }
 }
 

@@ -68,7 +68,6 @@ class LinesInMemory final : public platform::ByteSink {
   }
   std::string_view Bytes() const { return bytes_; }
   void Clear() { bytes_.clear(); }
-  void Reserve(std::size_t size) { bytes_.reserve(size); }
 
  private:
   std::string bytes_;
@@ -82,9 +81,7 @@ struct Outcome {
   bool read_failed = false;
 };
 
-Outcome Write_Lines(platform::ByteSource& text, std::size_t buffer_size, ListedDates& listed,
-                    platform::TextOutput& out) {
-  ReminderFile dates(text, buffer_size);
+Outcome Write_Lines(ReminderFile& dates, ListedDates& listed, platform::TextOutput& out) {
   bool listed_any = false;
   while (const std::optional<reminder_file::Entry> entry = dates.Read_Next_Entry()) {
     const EntryLead* const lead = listed.Find(entry->month, entry->day);
@@ -131,7 +128,8 @@ class RawBytes {
   void Make_Room(std::size_t size) {
     if (size <= capacity_) return;
     const std::size_t grown_capacity = std::max(size, capacity_ * 2);
-    std::unique_ptr<char[]> grown(new char[grown_capacity]);
+    // With room after the bytes, so that the reader can take their text where it lies.
+    std::unique_ptr<char[]> grown(new char[grown_capacity + ReminderFile::kRoomAfterText]);
     if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
     bytes_ = std::move(grown);
     capacity_ = grown_capacity;
@@ -152,12 +150,15 @@ bool Is_Line_Start(const char* bytes, std::size_t at) {
   return bytes[at - 1] == '\n' && !reminder_file::Is_White_Space(bytes[at]);
 }
 
-// The text of one chunk of the file.
+// The text of one chunk of the file, in RawBytes with room after it.
 struct ChunkText {
-  std::string_view text;
+  char* data;
+  std::size_t size;
   std::uint64_t end_offset;  // where in the file the text after it begins; 0 when it holds none
   bool last;                 // no text follows it
   bool failed;               // a read error ended the file's text
+
+  std::string_view Text() const { return {data, size}; }
 };
 
 // Chunk `index` covers the file's bytes from the first line start at or past `index` chunk sizes
@@ -177,7 +178,7 @@ ChunkText Read_Chunk(platform::ByteSource& file, std::uint64_t index, std::size_
   if (index > 0) {
     for (start = 1; start < raw.Size() && !Is_Line_Start(bytes, start); ++start) {
     }
-    if (start >= raw.Size()) return {{}, 0, raw.Ended(), raw.Failed()};
+    if (start >= raw.Size()) return {raw.Data(), 0, 0, raw.Ended(), raw.Failed()};
   }
   std::size_t stop = static_cast<std::size_t>(end - from);
   for (;;) {
@@ -197,9 +198,9 @@ ChunkText Read_Chunk(platform::ByteSource& file, std::uint64_t index, std::size_
   const std::size_t length = stop - start;
   if (const void* mark = std::memchr(text, platform::kEndOfText, length)) {
     const std::size_t kept = static_cast<const char*>(mark) - text;
-    return {{text, platform::Drop_Carriage_Returns(text, kept)}, from + stop, true, false};
+    return {text, platform::Drop_Carriage_Returns(text, kept), from + stop, true, false};
   }
-  return {{text, platform::Drop_Carriage_Returns(text, length)}, from + stop, last,
+  return {text, platform::Drop_Carriage_Returns(text, length), from + stop, last,
           last && raw.Failed()};
 }
 
@@ -220,7 +221,13 @@ class FileFromOffset final : public platform::ByteSource {
 
 // A chunk on its way to becoming entry lines.
 struct Chunk {
-  LinesInMemory lines;
+  Chunk(platform::LineEnd line_end, std::size_t lines_buffer_size)
+      : lines(more_lines, line_end, lines_buffer_size) {}
+
+  // The lines are left in the buffer of `lines` to be written out from there, unless they
+  // overflow it into `more_lines`, which come first.
+  LinesInMemory more_lines;
+  platform::TextOutput lines;
   Outcome outcome;
   std::string cut_off;  // with kCutOff: the bytes of the record cut off
   std::uint64_t end_offset = 0;
@@ -234,8 +241,13 @@ class ChunkedReading {
  public:
   ChunkedReading(platform::ByteSource& file, const Window& window, platform::TextOutput& page,
                  const ReadingPlan& plan)
-      : file_(file), page_(page), plan_(plan), window_(window), listed_(window),
-        slots_(2 * plan.helpers) {
+      : file_(file), page_(page), plan_(plan), window_(window), listed_(window) {
+    // Room for the lines of a chunk with a listed entry on every line, as they are usually no
+    // longer than twice their records.
+    const std::size_t lines_buffer_size = std::max<std::size_t>(2 * plan.chunk_size, 4096);
+    for (unsigned i = 0; i < 2 * plan.helpers; ++i) {
+      slots_.push_back(std::make_unique<Chunk>(page.Line_End(), lines_buffer_size));
+    }
     for (unsigned i = 0; i < plan.helpers; ++i) helpers_.emplace_back([this] { Help(); });
   }
   ChunkedReading(const ChunkedReading&) = delete;
@@ -251,7 +263,7 @@ class ChunkedReading {
 
   EntryLinesWritten Run() {
     for (std::uint64_t index = 0; !stopped_; ++index) {
-      Chunk& chunk = slots_[index % slots_.size()];
+      Chunk& chunk = *slots_[index % slots_.size()];
       {
         std::unique_lock<std::mutex> lock(mutex_);
         chunk_done_.wait(lock, [&] { return chunk.done; });
@@ -281,20 +293,15 @@ class ChunkedReading {
         if (quitting_) return;
         index = next_index_++;
       }
-      Chunk& chunk = slots_[index % slots_.size()];
+      Chunk& chunk = *slots_[index % slots_.size()];
       const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw);
-      chunk.lines.Clear();
-      // Room for the usual lines at once, rather than as they come, which would leave the smaller
-      // rooms that they outgrew taking up memory.
-      chunk.lines.Reserve(2 * plan_.chunk_size);
-      // Small: the lines go on into memory, so that this buffer only gathers short writes.
-      platform::TextOutput out(chunk.lines, page_.Line_End(), 4096);
-      ReadText source({text.text}, nullptr, text.failed);
-      chunk.outcome = Write_Lines(source, text.text.size() + 1, listed, out);
-      out.Flush();
+      chunk.more_lines.Clear();
+      chunk.lines.Drop_Buffered();
+      ReminderFile dates(text.data, text.size, text.failed);
+      chunk.outcome = Write_Lines(dates, listed, chunk.lines);
       chunk.cut_off.clear();
       if (chunk.outcome.ending == ReminderFile::Ending::kCutOff) {
-        chunk.cut_off.assign(text.text.substr(text.text.size() - chunk.outcome.unread));
+        chunk.cut_off.assign(text.Text().substr(text.size - chunk.outcome.unread));
       }
       chunk.last = text.last;
       chunk.end_offset = text.end_offset;
@@ -313,7 +320,8 @@ class ChunkedReading {
     std::string cut_off;
     if (chunk.end_offset != 0) text_end_offset_ = chunk.end_offset;
     if (cut_off_.empty()) {
-      page_.Write_Prepared(chunk.lines.Bytes());
+      page_.Write_Prepared(chunk.more_lines.Bytes());
+      page_.Write_Prepared(chunk.lines.Buffered());
       outcome = chunk.outcome;
       cut_off = std::move(chunk.cut_off);
     } else {
@@ -321,9 +329,10 @@ class ChunkedReading {
       // a wrong start: that record is read again here, from its start on through this chunk.
       const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw_);
       if (cut_off_.size() > plan_.chunk_size) return Read_The_Rest_Here(text);
-      cut_off_.append(text.text);
+      cut_off_.append(text.Text());
       ReadText joined({cut_off_}, nullptr, text.failed);
-      outcome = Write_Lines(joined, cut_off_.size() + 1, listed_, page_);
+      ReminderFile dates(joined, cut_off_.size() + 1);
+      outcome = Write_Lines(dates, listed_, page_);
       if (outcome.ending == ReminderFile::Ending::kCutOff) {
         cut_off.assign(std::string_view(cut_off_).substr(cut_off_.size() - outcome.unread));
       }
@@ -339,8 +348,9 @@ class ChunkedReading {
   void Read_The_Rest_Here(const ChunkText& text) {
     FileFromOffset rest_of_file(file_, text_end_offset_);
     platform::TextInput rest_of_file_text(rest_of_file);
-    ReadText rest({cut_off_, text.text}, text.last ? nullptr : &rest_of_file_text, text.failed);
-    const Outcome outcome = Write_Lines(rest, ReminderFile::kDefaultBufferSize, listed_, page_);
+    ReadText rest({cut_off_, text.Text()}, text.last ? nullptr : &rest_of_file_text, text.failed);
+    ReminderFile dates(rest);
+    const Outcome outcome = Write_Lines(dates, listed_, page_);
     listed_any_ = listed_any_ || outcome.listed_any;
     read_failed_ = outcome.read_failed;
     stopped_ = true;
@@ -352,7 +362,7 @@ class ChunkedReading {
   const Window window_;
   ListedDates listed_;  // for records read again on this thread
   RawBytes raw_;
-  std::vector<Chunk> slots_;
+  std::vector<std::unique_ptr<Chunk>> slots_;
   std::string cut_off_;  // the start of a record that the last chunk collected cut off
   bool stopped_ = false;
   bool listed_any_ = false;
@@ -386,7 +396,8 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& file, const Window& wi
     return ChunkedReading(file, window, page, plan).Run();
   }
   ListedDates listed(window);
-  const Outcome outcome = Write_Lines(file, ReminderFile::kDefaultBufferSize, listed, page);
+  ReminderFile dates(file);
+  const Outcome outcome = Write_Lines(dates, listed, page);
   return {outcome.listed_any, outcome.read_failed};
 }
 
