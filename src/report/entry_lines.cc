@@ -10,11 +10,11 @@
 #include "report/entry_lines.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,7 +96,7 @@ Outcome Write_Lines(ReminderFile& dates, ListedDates& listed, platform::TextOutp
 // Bytes of the file, read at offsets.
 class RawBytes {
  public:
-  char* Data() { return bytes_.get(); }
+  char* Data() { return data_; }
   std::size_t Size() const { return size_; }
   bool Ended() const { return ended_; }
   bool Failed() const { return failed_; }
@@ -106,13 +106,14 @@ class RawBytes {
     offset_ = offset;
     size_ = 0;
     ended_ = failed_ = false;
+    if (first_page_ != nullptr) data_ = first_page_ + Place_In_Page();
   }
   // Reads on until the bytes reach `end_offset` in the file, or the file ends or fails first.
   void Read_Up_To(platform::ByteSource& file, std::uint64_t end_offset) {
     if (end_offset <= offset_ + size_) return;
     Make_Room(static_cast<std::size_t>(end_offset - offset_));
     while (!ended_ && offset_ + size_ < end_offset) {
-      const std::ptrdiff_t count = file.Read_At(offset_ + size_, bytes_.get() + size_,
+      const std::ptrdiff_t count = file.Read_At(offset_ + size_, data_ + size_,
                                                 static_cast<std::size_t>(end_offset - offset_ - size_));
       if (count > 0) {
         size_ += static_cast<std::size_t>(count);
@@ -122,21 +123,35 @@ class RawBytes {
       }
     }
   }
-  void Cut(std::size_t size) { size_ = size; }
 
  private:
+  // The bytes lie at the place within a page of memory that they have within a page of the file.
+  // The system copies them in fastest so, and some processors copy far slower when the two places
+  // are a little apart.
+  static constexpr std::size_t kPageSize = 4096;
+  std::size_t Place_In_Page() const { return static_cast<std::size_t>(offset_ % kPageSize); }
+
   void Make_Room(std::size_t size) {
-    if (size <= capacity_) return;
+    if (data_ != nullptr && size <= capacity_) return;
     const std::size_t grown_capacity = std::max(size, capacity_ * 2);
-    // With room after the bytes, so that the reader can take their text where it lies.
-    std::unique_ptr<char[]> grown(new char[grown_capacity + ReminderFile::kRoomAfterText]);
-    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
-    bytes_ = std::move(grown);
+    // Room to align the first page, to place the bytes in it, and after the bytes, so that the
+    // reader can take their text where it lies.
+    std::unique_ptr<char[]> grown(
+        new char[kPageSize + kPageSize + grown_capacity + ReminderFile::kRoomAfterText]);
+    const auto address = reinterpret_cast<std::uintptr_t>(grown.get());
+    char* const first_page = grown.get() + (kPageSize - address % kPageSize) % kPageSize;
+    char* const grown_data = first_page + Place_In_Page();
+    if (size_ > 0) std::memcpy(grown_data, data_, size_);
+    storage_ = std::move(grown);
+    first_page_ = first_page;
+    data_ = grown_data;
     capacity_ = grown_capacity;
   }
 
-  std::unique_ptr<char[]> bytes_;
-  std::size_t capacity_ = 0;
+  std::unique_ptr<char[]> storage_;
+  char* first_page_ = nullptr;
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;  // from data_ on, besides the room after it
   std::size_t size_ = 0;
   std::uint64_t offset_ = 0;
   bool ended_ = false;
@@ -232,11 +247,14 @@ struct Chunk {
   std::string cut_off;  // with kCutOff: the bytes of the record cut off
   std::uint64_t end_offset = 0;
   bool last = false;
-  bool done = false;
+  // One more than the index of the chunk whose lines the slot holds, once they are all there.
+  std::atomic<std::uint64_t> filled{0};
 };
 
 // Helper threads read the file in chunks, each on its own, and turn them into lines; this thread
-// writes the lines out in file order, checking that each chunk began where a record did.
+// writes the lines out in file order, checking that each chunk began where a record did, and
+// reads chunks too while the next one to write out is not ready. A thread takes a chunk only once
+// its slot is free, so that none that waits holds up a chunk.
 class ChunkedReading {
  public:
   ChunkedReading(platform::ByteSource& file, const Window& window, platform::TextOutput& page,
@@ -253,65 +271,95 @@ class ChunkedReading {
   ChunkedReading(const ChunkedReading&) = delete;
   ChunkedReading& operator=(const ChunkedReading&) = delete;
   ~ChunkedReading() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      quitting_ = true;
-    }
-    slot_free_.notify_all();
+    // Helpers waiting for a slot wake up, see that they are to quit, and do.
+    quitting_.store(true, std::memory_order_relaxed);
+    collected_.store(kNoMoreChunks, std::memory_order_release);
+    collected_.notify_all();
     for (std::thread& helper : helpers_) helper.join();
   }
 
   EntryLinesWritten Run() {
     for (std::uint64_t index = 0; !stopped_; ++index) {
-      Chunk& chunk = *slots_[index % slots_.size()];
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        chunk_done_.wait(lock, [&] { return chunk.done; });
+      Chunk& chunk = Slot_For(index);
+      // Rather than sleep until the chunk is ready, this thread reads another meanwhile: a thread
+      // woken from sleep may take long to run again.
+      for (std::uint64_t filled; (filled = chunk.filled.load(std::memory_order_acquire)) != index + 1;) {
+        if (!Fill_A_Free_Slot(index)) chunk.filled.wait(filled, std::memory_order_acquire);
       }
       Collect(index, chunk);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        chunk.done = false;
-        collected_ = index + 1;
-      }
-      slot_free_.notify_all();
+      collected_.store(index + 1, std::memory_order_release);
+      collected_.notify_all();
     }
     return {listed_any_, read_failed_};
   }
 
  private:
+  static constexpr std::uint64_t kNoMoreChunks = std::numeric_limits<std::uint64_t>::max() / 2;
+
+  Chunk& Slot_For(std::uint64_t index) { return *slots_[index % slots_.size()]; }
+
   void Help() {
     ListedDates listed(window_);
     RawBytes raw;
-    for (;;) {
-      std::uint64_t index;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        slot_free_.wait(lock, [&] {
-          return quitting_ || (next_index_ < collected_ + slots_.size() && next_index_ <= last_index_);
-        });
-        if (quitting_) return;
-        index = next_index_++;
-      }
-      Chunk& chunk = *slots_[index % slots_.size()];
-      const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw);
-      chunk.more_lines.Clear();
-      chunk.lines.Drop_Buffered();
-      ReminderFile dates(text.data, text.size, text.failed);
-      chunk.outcome = Write_Lines(dates, listed, chunk.lines);
-      chunk.cut_off.clear();
-      if (chunk.outcome.ending == ReminderFile::Ending::kCutOff) {
-        chunk.cut_off.assign(text.Text().substr(text.size - chunk.outcome.unread));
-      }
-      chunk.last = text.last;
-      chunk.end_offset = text.end_offset;
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        chunk.done = true;
-        if (text.last) last_index_ = std::min(last_index_, index);
-      }
-      chunk_done_.notify_one();
+    for (std::uint64_t index; Claim_Next_Chunk(index);) {
+      Fill(index, listed, raw);
     }
+  }
+
+  // Takes the next chunk to read, once its slot is free. False when there are no more chunks.
+  bool Claim_Next_Chunk(std::uint64_t& index) {
+    index = next_index_.load(std::memory_order_relaxed);
+    for (;;) {
+      if (quitting_.load(std::memory_order_relaxed) ||
+          index > last_index_.load(std::memory_order_relaxed)) {
+        return false;
+      }
+      // A slot is free once the chunk that it held before has been collected.
+      const std::uint64_t collected = collected_.load(std::memory_order_acquire);
+      if (index >= collected + slots_.size()) {
+        collected_.wait(collected, std::memory_order_acquire);
+        index = next_index_.load(std::memory_order_relaxed);
+      } else if (next_index_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
+        return true;
+      }
+    }
+  }
+
+  // On this thread, which collects the chunks, reads the next chunk when its slot is free, with
+  // `collected` chunks collected; false when there is none such.
+  bool Fill_A_Free_Slot(std::uint64_t collected) {
+    std::uint64_t index = next_index_.load(std::memory_order_relaxed);
+    while (index < collected + slots_.size() && index <= last_index_.load(std::memory_order_relaxed)) {
+      if (next_index_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
+        Fill(index, listed_, raw_);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Turns chunk `index` into lines in its slot.
+  void Fill(std::uint64_t index, ListedDates& listed, RawBytes& raw) {
+    Chunk& chunk = Slot_For(index);
+    const ChunkText text = Read_Chunk(file_, index, plan_.chunk_size, raw);
+    chunk.more_lines.Clear();
+    chunk.lines.Drop_Buffered();
+    ReminderFile dates(text.data, text.size, text.failed);
+    chunk.outcome = Write_Lines(dates, listed, chunk.lines);
+    chunk.cut_off.clear();
+    if (chunk.outcome.ending == ReminderFile::Ending::kCutOff) {
+      chunk.cut_off.assign(text.Text().substr(text.size - chunk.outcome.unread));
+    }
+    chunk.last = text.last;
+    chunk.end_offset = text.end_offset;
+    if (text.last) {
+      // No chunk past this one needs reading.
+      std::uint64_t last = last_index_.load(std::memory_order_relaxed);
+      while (index < last && !last_index_.compare_exchange_weak(last, index)) {
+      }
+    }
+    chunk.filled.store(index + 1, std::memory_order_release);
+    chunk.filled.notify_one();
   }
 
   // Writes the lines of chunk `index`, or reads it again when the chunk before cut off a record.
@@ -369,13 +417,11 @@ class ChunkedReading {
   bool read_failed_ = false;
   std::uint64_t text_end_offset_ = 0;  // where the text of the chunks collected so far ends
 
-  std::mutex mutex_;  // guards what follows, and each slot's `done`
-  std::condition_variable slot_free_;
-  std::condition_variable chunk_done_;
-  std::uint64_t next_index_ = 0;
-  std::uint64_t collected_ = 0;
-  std::uint64_t last_index_ = static_cast<std::uint64_t>(-1);
-  bool quitting_ = false;
+  // Shared with the helpers.
+  std::atomic<std::uint64_t> next_index_{0};  // of the next chunk for a helper to take
+  std::atomic<std::uint64_t> collected_{0};   // chunks collected so far
+  std::atomic<std::uint64_t> last_index_{kNoMoreChunks};  // of the last chunk, once one is read
+  std::atomic<bool> quitting_{false};
   std::vector<std::thread> helpers_;
 };
 

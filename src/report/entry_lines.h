@@ -14,9 +14,9 @@ namespace ostrevan::report {
 struct ReadingPlan {
   // The file is cut every this many bytes, each cut moved on to where the next line starts.
   std::size_t chunk_size;
-  // Threads that read chunks and turn them into entry lines, besides the one that writes them out.
-  // With none, or for a file of one chunk or one that cannot be read at offsets, a single thread
-  // does it all.
+  // Threads that read chunks and turn them into entry lines, besides the one that writes them out,
+  // which does so too while it waits for them. With none, or for a file of one chunk or one that
+  // cannot be read at offsets, a single thread reads the file from start to end.
   unsigned helpers;
 
   // A helper for each processor but one, up to a few.
