@@ -428,8 +428,9 @@ class ChunkedReading {
 }  // namespace
 
 ReadingPlan ReadingPlan::For_This_Machine() {
-  // More helpers made no page faster on a machine shared with other work, and each costs memory.
-  constexpr unsigned kMostHelpers = 3;
+  // Past this many, a page of a million lines came out little faster, and each helper costs a
+  // chunk's bytes and a slot or two of lines in memory.
+  constexpr unsigned kMostHelpers = 6;
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   return {32 * 1024, std::min(processors - 1, kMostHelpers)};
 }
