@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -251,6 +253,41 @@ struct Chunk {
   std::atomic<std::uint64_t> filled{0};
 };
 
+// Lets threads sleep until another thread makes true what they wait for; waking them costs a lock
+// only when one sleeps. (The standard atomic wait misses wake-ups in some C++ libraries.)
+class WakeUpCall {
+ public:
+  // Sleeps until `ready()` holds, unless it does already.
+  template <typename Ready>
+  void Wait_Until(Ready ready) {
+    // The wait is usually short, and a thread that sleeps may take long to run again.
+    for (int i = 0; i < kTriesBeforeSleeping; ++i) {
+      if (ready()) return;
+      std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    sleepers_.fetch_add(1, std::memory_order_relaxed);
+    // Either this thread sees the change that it waits for, or the thread that makes it sees this
+    // one asleep.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    condition_.wait(lock, ready);
+    sleepers_.fetch_sub(1, std::memory_order_relaxed);
+  }
+  // Called after each change that a sleeper may wait for.
+  void Wake_Sleepers() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_relaxed) == 0) return;
+    { const std::lock_guard<std::mutex> lock(mutex_); }
+    condition_.notify_all();
+  }
+
+ private:
+  static constexpr int kTriesBeforeSleeping = 64;
+  std::mutex mutex_;
+  std::condition_variable condition_;
+  std::atomic<int> sleepers_{0};
+};
+
 // Helper threads read the file in chunks, each on its own, and turn them into lines; this thread
 // writes the lines out in file order, checking that each chunk began where a record did, and
 // reads chunks too while the next one to write out is not ready. A thread takes a chunk only once
@@ -271,10 +308,8 @@ class ChunkedReading {
   ChunkedReading(const ChunkedReading&) = delete;
   ChunkedReading& operator=(const ChunkedReading&) = delete;
   ~ChunkedReading() {
-    // Helpers waiting for a slot wake up, see that they are to quit, and do.
     quitting_.store(true, std::memory_order_relaxed);
-    collected_.store(kNoMoreChunks, std::memory_order_release);
-    collected_.notify_all();
+    slot_freed_.Wake_Sleepers();
     for (std::thread& helper : helpers_) helper.join();
   }
 
@@ -283,18 +318,19 @@ class ChunkedReading {
       Chunk& chunk = Slot_For(index);
       // Rather than sleep until the chunk is ready, this thread reads another meanwhile: a thread
       // woken from sleep may take long to run again.
-      for (std::uint64_t filled; (filled = chunk.filled.load(std::memory_order_acquire)) != index + 1;) {
-        if (!Fill_A_Free_Slot(index)) chunk.filled.wait(filled, std::memory_order_acquire);
+      const auto ready = [&] { return chunk.filled.load(std::memory_order_acquire) == index + 1; };
+      while (!ready()) {
+        if (!Fill_A_Free_Slot(index)) chunk_filled_.Wait_Until(ready);
       }
       Collect(index, chunk);
       collected_.store(index + 1, std::memory_order_release);
-      collected_.notify_all();
+      slot_freed_.Wake_Sleepers();
     }
     return {listed_any_, read_failed_};
   }
 
  private:
-  static constexpr std::uint64_t kNoMoreChunks = std::numeric_limits<std::uint64_t>::max() / 2;
+  static constexpr std::uint64_t kNoLastChunkYet = std::numeric_limits<std::uint64_t>::max();
 
   Chunk& Slot_For(std::uint64_t index) { return *slots_[index % slots_.size()]; }
 
@@ -315,9 +351,12 @@ class ChunkedReading {
         return false;
       }
       // A slot is free once the chunk that it held before has been collected.
-      const std::uint64_t collected = collected_.load(std::memory_order_acquire);
-      if (index >= collected + slots_.size()) {
-        collected_.wait(collected, std::memory_order_acquire);
+      const auto slot_free = [&] {
+        return collected_.load(std::memory_order_acquire) + slots_.size() > index;
+      };
+      if (!slot_free()) {
+        slot_freed_.Wait_Until(
+            [&] { return slot_free() || quitting_.load(std::memory_order_relaxed); });
         index = next_index_.load(std::memory_order_relaxed);
       } else if (next_index_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
         return true;
@@ -359,7 +398,7 @@ class ChunkedReading {
       }
     }
     chunk.filled.store(index + 1, std::memory_order_release);
-    chunk.filled.notify_one();
+    chunk_filled_.Wake_Sleepers();
   }
 
   // Writes the lines of chunk `index`, or reads it again when the chunk before cut off a record.
@@ -420,8 +459,10 @@ class ChunkedReading {
   // Shared with the helpers.
   std::atomic<std::uint64_t> next_index_{0};  // of the next chunk for a helper to take
   std::atomic<std::uint64_t> collected_{0};   // chunks collected so far
-  std::atomic<std::uint64_t> last_index_{kNoMoreChunks};  // of the last chunk, once one is read
+  std::atomic<std::uint64_t> last_index_{kNoLastChunkYet};  // of the last chunk, once one is read
   std::atomic<bool> quitting_{false};
+  WakeUpCall chunk_filled_;  // for this thread
+  WakeUpCall slot_freed_;    // for the helpers
   std::vector<std::thread> helpers_;
 };
 
