@@ -37,7 +37,7 @@ Written Lines_Of(const std::string& dates, const ReadingPlan& plan,
 
 void Expect_Same_In_Chunks(const std::string& dates, std::size_t fail_at = MemorySource::kNever) {
   const Written one_pass = Lines_Of(dates, {1024, 0}, fail_at);
-  for (const std::size_t chunk_size : {1, 2, 3, 5, 8, 13, 34, 89, 300}) {
+  for (const std::size_t chunk_size : {1, 2, 3, 5, 8, 13, 34, 89, 300, 4096}) {
     for (const unsigned helpers : {1u, 3u}) {
       const Written chunked = Lines_Of(dates, {chunk_size, helpers}, fail_at);
       ASSERT_EQ(chunked.page, one_pass.page) << "chunks of " << chunk_size << ", " << helpers
@@ -96,6 +96,13 @@ TEST(ChunkedEntryLines, MatchOnePassThroughRecordsLongerThanManyChunks) {
   Expect_Same_In_Chunks(Mixed_Records(10, 10) + long_occasion + ";12;30\n" + Mixed_Records(10, 11));
   Expect_Same_In_Chunks(Mixed_Records(10, 12) + lines_without_separator + "End;12;31\n" +
                         Mixed_Records(10, 13));
+}
+
+TEST(ChunkedEntryLines, MatchOnePassWhereAChunksLinesOutgrowTheirBuffer) {
+  // A chunk holds all of its first line, whose entry line is longer than twice the chunk.
+  const std::string long_line = std::string(9000, 'o') + ";12;30\n";
+  Expect_Same_In_Chunks(long_line + Mixed_Records(300, 15));
+  Expect_Same_In_Chunks(Mixed_Records(300, 16) + long_line + Mixed_Records(300, 17));
 }
 
 TEST(ChunkedEntryLines, KeepThePlatformLineEnd) {
