@@ -15,7 +15,7 @@ namespace ostrevan::reminder_file {
 namespace {
 
 constexpr char kSeparator = ';';
-constexpr char kSentinel = '\0';     // neither white space, nor a sign, nor a digit
+constexpr char kSentinel = '\0';  // neither white space, nor a sign, nor a digit
 
 // How far ahead of a record's start its separators are looked for at once.
 constexpr std::size_t kUsualReach = 64;
@@ -30,8 +30,8 @@ std::uint64_t Separators_Ahead(const char* text) {
   const __m128i separator = _mm_set1_epi8(kSeparator);
   const auto bits = [&](std::size_t offset) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset));
-    return std::uint64_t{static_cast<std::uint16_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))};
+    return std::uint64_t{
+        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))};
   };
   return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
 #else

@@ -115,8 +115,8 @@ class RawBytes {
     if (end_offset <= offset_ + size_) return;
     Make_Room(static_cast<std::size_t>(end_offset - offset_));
     while (!ended_ && offset_ + size_ < end_offset) {
-      const std::ptrdiff_t count = file.Read_At(offset_ + size_, data_ + size_,
-                                                static_cast<std::size_t>(end_offset - offset_ - size_));
+      const std::ptrdiff_t count = file.Read_At(
+          offset_ + size_, data_ + size_, static_cast<std::size_t>(end_offset - offset_ - size_));
       if (count > 0) {
         size_ += static_cast<std::size_t>(count);
       } else {
@@ -368,7 +368,8 @@ class ChunkedReading {
   // `collected` chunks collected; false when there is none such.
   bool Fill_A_Free_Slot(std::uint64_t collected) {
     std::uint64_t index = next_index_.load(std::memory_order_relaxed);
-    while (index < collected + slots_.size() && index <= last_index_.load(std::memory_order_relaxed)) {
+    while (index < collected + slots_.size() &&
+           index <= last_index_.load(std::memory_order_relaxed)) {
       if (next_index_.compare_exchange_weak(index, index + 1, std::memory_order_relaxed)) {
         Fill(index, listed_, raw_);
         return true;
@@ -447,7 +448,8 @@ class ChunkedReading {
   platform::TextOutput& page_;
   const ReadingPlan plan_;
   const Window window_;
-  ListedDates listed_;  // for records read again on this thread
+  // For the chunks that this thread reads, and the records that it reads again.
+  ListedDates listed_;
   RawBytes raw_;
   std::vector<std::unique_ptr<Chunk>> slots_;
   std::string cut_off_;  // the start of a record that the last chunk collected cut off
@@ -457,8 +459,8 @@ class ChunkedReading {
   std::uint64_t text_end_offset_ = 0;  // where the text of the chunks collected so far ends
 
   // Shared with the helpers.
-  std::atomic<std::uint64_t> next_index_{0};  // of the next chunk for a helper to take
-  std::atomic<std::uint64_t> collected_{0};   // chunks collected so far
+  std::atomic<std::uint64_t> next_index_{0};                // of the next chunk to take
+  std::atomic<std::uint64_t> collected_{0};                 // chunks collected so far
   std::atomic<std::uint64_t> last_index_{kNoLastChunkYet};  // of the last chunk, once one is read
   std::atomic<bool> quitting_{false};
   WakeUpCall chunk_filled_;  // for this thread

@@ -40,8 +40,8 @@ void Expect_Same_In_Chunks(const std::string& dates, std::size_t fail_at = Memor
   for (const std::size_t chunk_size : {1, 2, 3, 5, 8, 13, 34, 89, 300, 4096}) {
     for (const unsigned helpers : {1u, 3u}) {
       const Written chunked = Lines_Of(dates, {chunk_size, helpers}, fail_at);
-      ASSERT_EQ(chunked.page, one_pass.page) << "chunks of " << chunk_size << ", " << helpers
-                                             << " helpers, failing at " << fail_at;
+      ASSERT_EQ(chunked.page, one_pass.page)
+          << "chunks of " << chunk_size << ", " << helpers << " helpers, failing at " << fail_at;
       ASSERT_EQ(chunked.written.listed_any, one_pass.written.listed_any);
       ASSERT_EQ(chunked.written.read_failed, one_pass.written.read_failed);
     }
@@ -51,11 +51,21 @@ void Expect_Same_In_Chunks(const std::string& dates, std::size_t fail_at = Memor
 // Records of every form the reader knows, listed or not, in a fixed pseudo-random order.
 std::string Mixed_Records(int count, std::uint32_t seed) {
   static const char* const kForms[] = {
-      "Usual;12;30\n",       "Two digits;12;31\n",     "Next year;1;5\n",
-      "Not listed;6;15\n",   "Crlf;12;29\r\n",         "Blank lines after;12;28\n\n\n",
-      "  Spaces first;12;30\n", "No separator here\n", "Across\nlines;1;2\n",
-      "Signed;+12; -1\n",    "Out of range;99999;1\n", "Two;12;30 On a line;12;31\n",
-      "Spaces after;12;30   \n \n", "Carriage\r\rreturns;1;1\n", "Day on the next line;12;\n30\n",
+      "Usual;12;30\n",
+      "Two digits;12;31\n",
+      "Next year;1;5\n",
+      "Not listed;6;15\n",
+      "Crlf;12;29\r\n",
+      "Blank lines after;12;28\n\n\n",
+      "  Spaces first;12;30\n",
+      "No separator here\n",
+      "Across\nlines;1;2\n",
+      "Signed;+12; -1\n",
+      "Out of range;99999;1\n",
+      "Two;12;30 On a line;12;31\n",
+      "Spaces after;12;30   \n \n",
+      "Carriage\r\rreturns;1;1\n",
+      "Day on the next line;12;\n30\n",
   };
   std::string dates;
   std::uint32_t state = seed;
