@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the built program as a user would, in scratch directories: the real clock, the run marker,
-# an unreadable reminder file, ignored arguments, and standard output that fails.
+# an unreadable reminder file, ignored arguments, standard output that fails, and no thread to
+# spare.
 # Usage: cli_test.sh PATH_TO_OSTREVAN
 # With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
-# program's page is expected with carriage return and line feed line ends. OSTREVAN_NO_FAKETIME
-# leaves out the case that runs the program under faketime.
+# program's page is expected with carriage return and line feed line ends. OSTREVAN_SANITIZED, for
+# a build with the sanitizers, leaves out the cases under faketime and with no thread to spare.
 set -u
 program=$(realpath "$1")
 emulator=${OSTREVAN_EMULATOR:-}
@@ -96,8 +97,34 @@ check "closed output: status" 1 "$?"
 check "closed output: message" "ostrevan: write error: Bad file descriptor
 x" "$(cat "$scratch/err"; echo x)"
 
+# With no thread to spare, a file of many chunks gives the same page, read on the one thread. A
+# user may run no more processes than the limit, which root escapes: root runs this as nobody.
+if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
+  echo "a sanitized build: the case with no thread to spare did not run"
+elif [ -z "$emulator" ]; then
+  mkdir "$scratch/one_thread"
+  touch "$scratch/one_thread/okay"
+  for ((i = 0; i < 4000; i++)); do
+    printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"
+  done >"$scratch/one_thread/dates"
+  run_in "$scratch/one_thread"
+  expected=$out
+  limited=(bash -c 'ulimit -u 1 && exec "$0"' "$program")
+  if [ "$(id -u)" -eq 0 ]; then
+    # Where nobody can reach it: the build may lie in a folder of root's own.
+    cp "$program" "$scratch/one_thread_ostrevan"
+    chmod a+rx "$scratch" "$scratch/one_thread" "$scratch/one_thread_ostrevan"
+    limited=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+      bash -c 'ulimit -u 1 && exec "$0"' "$scratch/one_thread_ostrevan")
+  fi
+  (cd "$scratch/one_thread" && "${limited[@]}" >"$scratch/out" 2>"$scratch/err")
+  check "no thread to spare: status" 0 "$?"
+  check "no thread to spare: page" "${expected}x" "$(cat "$scratch/out"; echo x)"
+  check "no thread to spare: stderr" "" "$(cat "$scratch/err")"
+fi
+
 # A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page.
-if [ -n "${OSTREVAN_NO_FAKETIME:-}" ]; then
+if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
   echo "a sanitized build: the faked clock case did not run"
 elif command -v faketime >/dev/null; then
   mkdir "$scratch/faked"

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -303,7 +304,12 @@ class ChunkedReading {
     for (unsigned i = 0; i < 2 * plan.helpers; ++i) {
       slots_.push_back(std::make_unique<Chunk>(page.Line_End(), lines_buffer_size));
     }
-    for (unsigned i = 0; i < plan.helpers; ++i) helpers_.emplace_back([this] { Help(); });
+    try {
+      for (unsigned i = 0; i < plan.helpers; ++i) helpers_.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      // Fewer helpers, or none, where the system gives no more threads: this thread reads the
+      // chunks that no helper takes.
+    }
   }
   ChunkedReading(const ChunkedReading&) = delete;
   ChunkedReading& operator=(const ChunkedReading&) = delete;
