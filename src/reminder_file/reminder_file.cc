@@ -111,18 +111,23 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
   while (!finished_) {
     if (white_space_pending_ && !Skip_White_Space()) continue;
     Entry entry;
-    switch (Scan_Record(entry)) {
+    const Scan scan = Scan_Record(entry);
+    switch (scan) {
       case Scan::kComplete:
         return entry;
       case Scan::kOutOfRange:
         break;
       case Scan::kIncomplete:
+      case Scan::kIncompleteAtReadError:
         finished_ = true;
         ending_ = Ending::kIncompleteRecord;
+        // A read error further on did not end these entries: the data did.
+        ended_by_read_error_ = scan == Scan::kIncompleteAtReadError;
         break;
       case Scan::kRanOut:
         finished_ = true;
         ending_ = position_ < end_ ? Ending::kCutOff : Ending::kEndOfText;
+        ended_by_read_error_ = text_failed_;
         break;
       case Scan::kNeedMoreText:
         Read_More_Text();
@@ -197,7 +202,8 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   if (cursor == end && !day_has_digits) return ran_out;
   if (cursor == end && more_text) return Scan::kNeedMoreText;
   // The data may end right after the day, but a read error there may have cut off more digits.
-  if (!day_has_digits || (cursor == end && text_failed_)) return Scan::kIncomplete;
+  if (!day_has_digits) return Scan::kIncomplete;
+  if (cursor == end && text_failed_) return Scan::kIncompleteAtReadError;
 
   while (Is_White_Space(*cursor)) ++cursor;
   position_ = cursor - buffer_;

@@ -51,7 +51,7 @@ class ReminderFile {
   // The next entry, or none at the end of the entries.
   std::optional<Entry> Read_Next_Entry();
   // True when a read error, not the data, ended the entries.
-  bool Failed() const { return text_failed_; }
+  bool Failed() const { return ended_by_read_error_; }
 
   // How the entries ended, once Read_Next_Entry has found no more.
   enum class Ending {
@@ -64,7 +64,14 @@ class ReminderFile {
   std::size_t Unread_Length() const { return end_ - position_; }
 
  private:
-  enum class Scan { kComplete, kOutOfRange, kIncomplete, kNeedMoreText, kRanOut };
+  enum class Scan {
+    kComplete,
+    kOutOfRange,
+    kIncomplete,
+    kIncompleteAtReadError,  // a read error may have cut off more of the record
+    kNeedMoreText,
+    kRanOut,
+  };
 
   bool Read_Usual_Record(Entry& entry);
   std::optional<Entry> Read_Other_Entry();
@@ -86,6 +93,7 @@ class ReminderFile {
   std::size_t end_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
+  bool ended_by_read_error_ = false;
   Ending ending_ = Ending::kEndOfText;
 };
 

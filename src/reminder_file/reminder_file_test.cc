@@ -252,5 +252,14 @@ TEST(Reader, StopsAtAReadErrorAndSaysSo) {
   }
 }
 
+TEST(Reader, LeavesAReadErrorPastWhereTheEntriesStoppedUnsaid) {
+  const std::string bytes = "A;1;2\nB;x;4\nC;5;6\n";
+  const std::vector<ReadEntry> expected = {{"A", 1, 2}};
+  MemorySource source(bytes, MemorySource::kNever, 14);
+  ReminderFile file(source);
+  EXPECT_EQ(Read_Entries(file), expected);
+  EXPECT_FALSE(file.Failed()) << "the record without a month ended the entries";
+}
+
 }  // namespace
 }  // namespace ostrevan::reminder_file

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "test_streams.h"
@@ -86,6 +87,10 @@ TEST(ChunkedEntryLines, MatchOnePassWhereTheEntriesStop) {
   for (const char* stop : {";empty occasion;12;30\n", "Letters;12;x\n", "Space;12 ;30\n",
                            "Ctrl-Z\x1a;12;30\n", "\x1a"}) {
     Expect_Same_In_Chunks(before + stop + after);
+    // A read error past the stop, near it or far from it, is none of the entries' business.
+    for (const std::size_t past : {std::size_t{3}, after.size() / 2}) {
+      Expect_Same_In_Chunks(before + stop + after, before.size() + std::strlen(stop) + past);
+    }
   }
   for (const char* cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-", "Cut;12;30"}) {
     Expect_Same_In_Chunks(before + cut);
