@@ -19,7 +19,7 @@ struct ReadingPlan {
   // cannot be read at offsets, a single thread reads the file from start to end.
   unsigned helpers;
 
-  // A helper for each processor but one, up to a few.
+  // A helper for each processor but one, up to six.
   static ReadingPlan For_This_Machine();
 };
 
