@@ -62,7 +62,7 @@ class ReadText final : public platform::ByteSource {
   bool fails_at_end_;
 };
 
-// Collects a helper's entry lines in memory.
+// Holds the entry lines of a chunk that outgrow its output buffer.
 class LinesInMemory final : public platform::ByteSink {
  public:
   bool Write(const char* data, std::size_t size) override {
@@ -255,7 +255,7 @@ struct Chunk {
 };
 
 // Lets threads sleep until another thread makes true what they wait for; waking them costs a lock
-// only when one sleeps. (The standard atomic wait misses wake-ups in some C++ libraries.)
+// only when one sleeps. (With the standard atomic wait instead, the Windows build hung.)
 class WakeUpCall {
  public:
   // Sleeps until `ready()` holds, unless it does already.
