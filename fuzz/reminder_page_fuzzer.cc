@@ -3,8 +3,9 @@
 // records in file order, each with a gap of 0 to 14 (the right one, where the record is a real
 // date), then the closing for a page with or without entries. The page must not change when the
 // file arrives one byte at a time, with carriage returns strewn in, or with anything after a
-// Ctrl-Z, and the entries not with the size of the reader's buffer. Read in chunks on helper
-// threads, the page must be the same too.
+// Ctrl-Z, and the entries not with the size of the reader's buffer. With a small bound on a
+// record's size, the entries are those read without it up to the first record past the bound,
+// which ends them as a read error does.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -82,15 +83,40 @@ struct Record {
   bool operator==(const Record&) const = default;
 };
 
-std::vector<Record> Read_Records(const std::string& bytes,
-                                 std::size_t buffer_size = ReminderFile::kDefaultBufferSize) {
+struct Records {
+  std::vector<Record> entries;
+  bool failed;
+};
+
+Records Read_Records(const std::string& bytes,
+                     std::size_t buffer_size = ReminderFile::kDefaultBufferSize,
+                     std::size_t max_record_size = ReminderFile::kMaxRecordSize) {
   MemorySource source(bytes);
-  ReminderFile file(source, buffer_size);
-  std::vector<Record> records;
+  ReminderFile file(source, buffer_size, max_record_size);
+  Records records{{}, false};
   while (const auto entry = file.Read_Next_Entry()) {
-    records.push_back({std::string(entry->occasion), entry->month, entry->day});
+    records.entries.push_back({std::string(entry->occasion), entry->month, entry->day});
   }
+  records.failed = file.Failed();
   return records;
+}
+
+// The records read with a bound of `max_record_size` must be those read without it, up to where
+// a record goes past the bound, and the reading must then have failed.
+void Check_Record_Bound(const std::string& bytes, std::size_t max_record_size) {
+  const Records all = Read_Records(bytes);
+  const Records bounded = Read_Records(bytes, 1 + max_record_size % 7, max_record_size);
+  Check(bounded.entries.size() <= all.entries.size(), "a bound adds no entry");
+  for (std::size_t i = 0; i < bounded.entries.size(); ++i) {
+    Check(bounded.entries[i] == all.entries[i], "a bound changes no entry before it is reached");
+  }
+  if (bounded.entries.size() < all.entries.size() || bounded.failed != all.failed) {
+    Check(bounded.failed, "a record past the bound ends the entries as a failure");
+  }
+  if (bytes.size() <= max_record_size) {
+    Check(bounded.entries == all.entries && bounded.failed == all.failed,
+          "a bound larger than the file changes nothing");
+  }
 }
 
 // If `page` holds the entry line of `record` at `position`, moves past it and returns its gap.
@@ -116,7 +142,7 @@ void Check_Page(const std::string& page, const std::string& bytes, int year, int
   Check(page.compare(0, header.size(), header) == 0, "the page begins with the banner and header");
   std::size_t position = header.size();
   bool listed_any = false;
-  for (const Record& record : Read_Records(bytes)) {
+  for (const Record& record : Read_Records(bytes).entries) {
     const std::optional<long> gap = Take_Entry_Line(page, position, record);
     if (gap) {
       Check(*gap >= 0 && *gap <= kWindowDays, "every listed gap lies in 0 to 14");
@@ -162,18 +188,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lf = ostrevan::platform::LineEnd::kLineFeed;
   Check(Page_For(bytes, year, month, day, lf, 1) == page, "one-byte reads give the same page");
   // A small buffer puts its edge at every place in the records.
-  Check(Read_Records(bytes, 1 + data[3] % 16) == Read_Records(bytes),
+  Check(Read_Records(bytes, 1 + data[3] % 16).entries == Read_Records(bytes).entries,
         "the buffer's size changes no entry");
   Check(Page_For(With_Carriage_Returns(bytes, carriage_return_pattern), year, month, day) == page,
         "carriage returns change nothing");
   Check(Page_For(bytes + '\x1a' + bytes, year, month, day) == page,
         "nothing after a Ctrl-Z is read");
-  // Chunks so small that their edges fall everywhere, each read on one of two threads.
-  const ostrevan::report::ReadingPlan in_chunks{1 + data[2] % 40u, 2};
-  Check(Page_For(bytes, year, month, day, lf, MemorySource::kNever, in_chunks) == page,
-        "reading in chunks gives the same page");
-  Check(Page_For(With_Carriage_Returns(bytes, carriage_return_pattern), year, month, day, lf,
-                 MemorySource::kNever, in_chunks) == page,
-        "reading in chunks with carriage returns gives the same page");
+  Check_Record_Bound(bytes, 8 + data[1] % 64);
   return 0;
 }

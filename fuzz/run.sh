@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus"
 cp "$seeds"/* "$work/corpus/"
 cd "$work"
-if ! "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 \
+if ! "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -malloc_limit_mb=32 -rss_limit_mb=512 -print_final_stats=1 \
     corpus >fuzz.log 2>&1; then
   tail -n 40 fuzz.log
   for finding in crash-* leak-* timeout-* oom-*; do

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the built program as a user would, in scratch directories: the real clock, the run marker,
-# an unreadable reminder file, ignored arguments, standard output that fails, and no thread to
-# spare.
+# an unreadable reminder file, ignored arguments, standard output that fails, FIFOs, and files that
+# never end or are far too large.
 # Usage: cli_test.sh PATH_TO_OSTREVAN
 # With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
 # program's page is expected with carriage return and line feed line ends. OSTREVAN_SANITIZED, for
-# a build with the sanitizers, leaves out the cases under faketime and with no thread to spare.
+# a build with the sanitizers, leaves out the cases under faketime and with bounded memory.
 set -u
 program=$(realpath "$1")
 emulator=${OSTREVAN_EMULATOR:-}
@@ -97,30 +97,89 @@ check "closed output: status" 1 "$?"
 check "closed output: message" "ostrevan: write error: Bad file descriptor
 x" "$(cat "$scratch/err"; echo x)"
 
-# With no thread to spare, a file of many chunks gives the same page, read on the one thread. A
-# user may run no more processes than the limit, which root escapes: root runs this as nobody.
-if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
-  echo "a sanitized build: the case with no thread to spare did not run"
-elif [ -z "$emulator" ]; then
-  mkdir "$scratch/one_thread"
-  touch "$scratch/one_thread/okay"
-  for ((i = 0; i < 4000; i++)); do
-    printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"
-  done >"$scratch/one_thread/dates"
-  run_in "$scratch/one_thread"
-  expected=$out
-  limited=(bash -c 'ulimit -u 1 && exec "$0"' "$program")
-  if [ "$(id -u)" -eq 0 ]; then
-    # Where nobody can reach it: the build may lie in a folder of root's own.
-    cp "$program" "$scratch/one_thread_ostrevan"
-    chmod a+rx "$scratch" "$scratch/one_thread" "$scratch/one_thread_ostrevan"
-    limited=(setpriv --reuid=nobody --regid=nogroup --clear-groups
-      bash -c 'ulimit -u 1 && exec "$0"' "$scratch/one_thread_ostrevan")
-  fi
-  (cd "$scratch/one_thread" && "${limited[@]}" >"$scratch/out" 2>"$scratch/err")
-  check "no thread to spare: status" 0 "$?"
-  check "no thread to spare: page" "${expected}x" "$(cat "$scratch/out"; echo x)"
-  check "no thread to spare: stderr" "" "$(cat "$scratch/err")"
+# Neither a FIFO named okay, which no one writes, nor one named dates, which is read as it comes,
+# holds the run up. Windows has no FIFOs.
+if [[ $program != *.exe ]]; then
+  mkdir "$scratch/fifos"
+  mkfifo "$scratch/fifos/okay" "$scratch/fifos/dates"
+  { printf 'Today;%d;%d\n' "$month" "$day"; sleep 0.2; printf 'Tomorrow;%d;%d\n' "$next_month" "$next_day"; } \
+    >"$scratch/fifos/dates" &
+  (cd "$scratch/fifos" && timeout 20 ${emulator:+"$emulator"} "$program" >"$scratch/out" 2>"$scratch/err")
+  check "FIFOs: status" 0 "$?"
+  check "FIFOs: page" "$(banner "$month" "$day")
+$month $day ---> 0 days before Today
+$next_month $next_day ---> 1 days before Tomorrow
+$stars
+"$'\f'x "$(cat "$scratch/out"; echo x)"
+  wait
+fi
+
+# Files that never end, or are huge, or hold a record far too long to be real: the page says the
+# file cannot be read after the entries before the trouble, within 32 MiB of address space in all.
+# Under an emulator, or with the sanitizers, the program's own memory cannot be told apart.
+if [ -n "${OSTREVAN_SANITIZED:-}" ] || [ -n "$emulator" ]; then
+  echo "a sanitized or emulated build: the cases of bounded memory did not run"
+else
+  mkdir "$scratch/hostile"
+  touch "$scratch/hostile/okay"
+  limited() {  # limited KIB: runs the program in the hostile folder with that much address space
+    (cd "$scratch/hostile" && bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program" \
+      >"$scratch/out" 2>"$scratch/err")
+  }
+  unreadable_after_today="$(banner "$month" "$day")
+$month $day ---> 0 days before Today
+Sorry, I can't read dates
+$stars
+"$'\f'x
+  today_record=$(printf 'Today;%d;%d\n' "$month" "$day")
+  hostile_case() {  # hostile_case NAME: the dates file or FIFO is in place
+    limited 32768
+    check "$1: status" 0 "$?"
+    check "$1: page" "$unreadable_after_today" "$(cat "$scratch/out"; echo x)"
+    check "$1: stderr" "" "$(cat "$scratch/err")"
+    rm -f "$scratch/hostile/dates"
+    wait
+  }
+  ln -s /dev/zero "$scratch/hostile/dates"
+  # /dev/zero holds no record at all: the page lists nothing.
+  limited 32768
+  check "/dev/zero: status" 0 "$?"
+  check "/dev/zero: page" "$(banner "$month" "$day")
+Sorry, I can't read dates
+No noted dates to report...
+$stars
+"$'\f\f'x "$(cat "$scratch/out"; echo x)"
+  rm "$scratch/hostile/dates"
+
+  printf '%s\n' "$today_record" >"$scratch/hostile/dates"
+  truncate -s 3G "$scratch/hostile/dates"
+  hostile_case "3 GB sparse file"
+
+  mkfifo "$scratch/hostile/dates"
+  { printf '%s\n' "$today_record"; head -c 400M /dev/zero; } >"$scratch/hostile/dates" 2>/dev/null &
+  hostile_case "FIFO of 400 MB of NULs"
+
+  mkfifo "$scratch/hostile/dates"
+  { printf '%s\nMonth;' "$today_record"; head -c 400M /dev/zero | tr '\0' 9; } \
+    >"$scratch/hostile/dates" 2>/dev/null &
+  hostile_case "month of 400 MB of digits"
+
+  # Past a Ctrl-Z nothing is read, however much there is.
+  printf '%s\n\032' "$today_record" >"$scratch/hostile/dates"
+  truncate -s 5G "$scratch/hostile/dates"
+  limited 32768
+  check "Ctrl-Z before 5 GB: page" "$(banner "$month" "$day")
+$month $day ---> 0 days before Today
+$stars
+"$'\f'x "$(cat "$scratch/out"; echo x)"
+
+  # Memory that runs out all the same: what the page has so far goes out, and the run fails.
+  ln -sf /dev/zero "$scratch/hostile/dates"
+  limited 10240
+  check "out of memory: status" 1 "$?"
+  check "out of memory: page so far" "$(banner "$month" "$day")
+x" "$(cat "$scratch/out"; echo x)"
+  check "out of memory: message" "ostrevan: out of memory" "$(cat "$scratch/err")"
 fi
 
 # A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page.

@@ -19,14 +19,14 @@ std::ptrdiff_t MemorySource::Read(char* buffer, std::size_t size) {
   return static_cast<std::ptrdiff_t>(count);
 }
 
-std::ptrdiff_t MemorySource::Read_At(std::uint64_t offset, char* buffer, std::size_t size) {
-  if (offset >= fail_at_) return -1;
-  if (offset >= bytes_.size()) return 0;
-  const std::size_t count =
-      std::min({size, piece_size_, static_cast<std::size_t>(bytes_.size() - offset),
-                static_cast<std::size_t>(fail_at_ - offset)});
-  std::memcpy(buffer, bytes_.data() + offset, count);
-  return static_cast<std::ptrdiff_t>(count);
+std::ptrdiff_t EndlessSource::Read(char* buffer, std::size_t size) {
+  const std::size_t from_prefix =
+      served_ < prefix_.size() ? std::min(size, static_cast<std::size_t>(prefix_.size() - served_))
+                               : 0;
+  std::memcpy(buffer, prefix_.data() + served_, from_prefix);
+  std::memset(buffer + from_prefix, filler_, size - from_prefix);
+  served_ += size;
+  return static_cast<std::ptrdiff_t>(size);
 }
 
 bool StringSink::Write(const char* data, std::size_t size) {
@@ -39,13 +39,12 @@ bool StringSink::Write(const char* data, std::size_t size) {
 }
 
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     platform::LineEnd line_end, std::size_t piece_size,
-                     const report::ReadingPlan& plan) {
+                     platform::LineEnd line_end, std::size_t piece_size) {
   StringSink sink;
   platform::TextOutput page(sink, line_end);
   const platform::date today{static_cast<std::int16_t>(year), static_cast<std::int8_t>(day),
                              static_cast<std::int8_t>(month)};
-  report::Write_Reminder_Page(today, std::make_unique<MemorySource>(dates, piece_size), page, plan);
+  report::Write_Reminder_Page(today, std::make_unique<MemorySource>(dates, piece_size), page);
   page.Flush();
   return sink.bytes();
 }

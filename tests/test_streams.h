@@ -8,12 +8,11 @@
 
 #include "platform/text_input.h"
 #include "platform/text_output.h"
-#include "report/entry_lines.h"
 
 namespace ostrevan::testing {
 
 // Serves `bytes` at most `piece_size` at a time; with `fail_at`, a read error follows once that
-// many bytes have been served, and comes at once for a read from that offset on.
+// many bytes have been served.
 class MemorySource final : public platform::ByteSource {
  public:
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
@@ -22,15 +21,27 @@ class MemorySource final : public platform::ByteSource {
       : bytes_(std::move(bytes)), piece_size_(piece_size), fail_at_(fail_at) {}
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override;
-  // Reads at an offset obey the same piece size and read error.
-  bool Reads_At_Offsets() const override { return true; }
-  std::ptrdiff_t Read_At(std::uint64_t offset, char* buffer, std::size_t size) override;
 
  private:
   std::string bytes_;
   std::size_t piece_size_;
   std::size_t fail_at_;
   std::size_t served_ = 0;
+};
+
+// Serves `prefix`, then `filler` without end, as /dev/zero or an endless pipe would; counts what
+// it has served.
+class EndlessSource final : public platform::ByteSource {
+ public:
+  EndlessSource(std::string prefix, char filler) : prefix_(std::move(prefix)), filler_(filler) {}
+
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override;
+  std::uint64_t Served() const { return served_; }
+
+ private:
+  std::string prefix_;
+  char filler_;
+  std::uint64_t served_ = 0;
 };
 
 // Collects what is written; with `capacity`, fails like a full disk past that many bytes.
@@ -48,10 +59,9 @@ class StringSink final : public platform::ByteSink {
 };
 
 // The whole page for the reminder file `dates` on the given day, the file read `piece_size` bytes
-// at a time, and a large one as `plan` says.
+// at a time.
 std::string Page_For(const std::string& dates, int year, int month, int day,
                      platform::LineEnd line_end = platform::LineEnd::kLineFeed,
-                     std::size_t piece_size = MemorySource::kNever,
-                     const report::ReadingPlan& plan = report::ReadingPlan::For_This_Machine());
+                     std::size_t piece_size = MemorySource::kNever);
 
 }  // namespace ostrevan::testing

@@ -4,49 +4,16 @@
 #include <cstring>
 
 #if defined(__unix__) || defined(__APPLE__)
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fcntl.h>
 #endif
 
 namespace ostrevan::platform {
 
-std::unique_ptr<FileSource> FileSource::Open(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  // The caller reads in large blocks of its own; a second buffer would only copy them again.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::unique_ptr<FileSource>(new FileSource(file));
-}
+namespace {
 
-#if defined(__unix__) || defined(__APPLE__)
-FileSource::FileSource(std::FILE* file) : file_(file) {
-  struct stat status;
-  regular_file_ = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-}
+constexpr char kCarriageReturn = '\r';
 
-std::ptrdiff_t FileSource::Read_At(std::uint64_t offset, char* buffer, std::size_t size) {
-  const ssize_t count = pread(fileno(file_), buffer, size, static_cast<off_t>(offset));
-  return count < 0 ? -1 : static_cast<std::ptrdiff_t>(count);
-}
-#else
-// Here the file is read from start to end only.
-FileSource::FileSource(std::FILE* file) : file_(file) {}
-
-std::ptrdiff_t FileSource::Read_At(std::uint64_t, char*, std::size_t) {
-  return -1;
-}
-#endif
-
-FileSource::~FileSource() {
-  std::fclose(file_);
-}
-
-std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
-  const std::size_t count = std::fread(buffer, 1, size, file_);
-  if (count > 0) return static_cast<std::ptrdiff_t>(count);
-  return std::ferror(file_) ? -1 : 0;
-}
-
+// Removes every carriage return from buffer[0, size) in place; returns the new size.
 std::size_t Drop_Carriage_Returns(char* buffer, std::size_t size) {
   char* const end = buffer + size;
   char* write = static_cast<char*>(std::memchr(buffer, kCarriageReturn, size));
@@ -59,6 +26,35 @@ std::size_t Drop_Carriage_Returns(char* buffer, std::size_t size) {
     read = next ? next + 1 : end;
   }
   return write - buffer;
+}
+
+}  // namespace
+
+std::unique_ptr<FileSource> FileSource::Open(const char* path) {
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return nullptr;
+  // The caller reads in large blocks of its own; a second buffer would only copy them again.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return std::unique_ptr<FileSource>(new FileSource(file));
+}
+
+FileSource::~FileSource() {
+  std::fclose(file_);
+}
+
+std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
+  const std::size_t count = std::fread(buffer, 1, size, file_);
+  if (count > 0) return static_cast<std::ptrdiff_t>(count);
+  return std::ferror(file_) ? -1 : 0;
+}
+
+bool Open_And_Keep(const char* path) {
+#if defined(__unix__) || defined(__APPLE__)
+  // Opening a FIFO for reading would otherwise wait until some process opens it for writing.
+  return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0;
+#else
+  return std::fopen(path, "r") != nullptr;
+#endif
 }
 
 std::size_t TextInput::Read(char* buffer, std::size_t size) {

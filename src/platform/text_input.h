@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -16,13 +15,6 @@ class ByteSource {
   // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end of the data, or -1
   // after a read error.
   virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
-
-  // Whether Read_At works: a regular file can be read anywhere, several threads at a time.
-  virtual bool Reads_At_Offsets() const { return false; }
-  // As Read, but from `offset` bytes into the data, leaving where Read goes on unchanged.
-  virtual std::ptrdiff_t Read_At(std::uint64_t /*offset*/, char* /*buffer*/, std::size_t /*size*/) {
-    return -1;
-  }
 };
 
 // A file opened for reading by name; closed when destroyed.
@@ -35,20 +27,17 @@ class FileSource final : public ByteSource {
   ~FileSource() override;
 
   std::ptrdiff_t Read(char* buffer, std::size_t size) override;
-  bool Reads_At_Offsets() const override { return regular_file_; }
-  std::ptrdiff_t Read_At(std::uint64_t offset, char* buffer, std::size_t size) override;
 
  private:
-  explicit FileSource(std::FILE* file);
+  explicit FileSource(std::FILE* file) : file_(file) {}
   std::FILE* file_;
-  bool regular_file_ = false;
 };
 
-inline constexpr char kCarriageReturn = '\r';
-inline constexpr char kEndOfText = '\x1a';  // Ctrl-Z
+// Whether `path` names something that can be opened for reading. It is opened without waiting
+// for a writer, should it be a FIFO, and stays open until the program ends.
+bool Open_And_Keep(const char* path);
 
-// Removes every carriage return from buffer[0, size) in place; returns the new size.
-std::size_t Drop_Carriage_Returns(char* buffer, std::size_t size);
+inline constexpr char kEndOfText = '\x1a';  // Ctrl-Z
 
 // The text of a ByteSource, carriage returns dropped and cut at the first Ctrl-Z.
 class TextInput {

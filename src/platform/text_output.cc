@@ -29,10 +29,7 @@ bool StandardOutput::Write(const char* data, std::size_t size) {
 }
 
 TextOutput::TextOutput(ByteSink& sink, LineEnd line_end, std::size_t buffer_size)
-    : sink_(sink),
-      line_end_(line_end),
-      buffer_size_(buffer_size),
-      buffer_(new char[buffer_size]) {}
+    : sink_(sink), line_end_(line_end), buffer_size_(buffer_size), buffer_(new char[buffer_size]) {}
 
 void TextOutput::Write_Text_Slowly(std::string_view text) {
   if (line_end_ == LineEnd::kLineFeed) {
@@ -66,13 +63,6 @@ void TextOutput::Write_Bytes(const char* data, std::size_t size) {
   } else {
     Write_Out(data, size);
   }
-}
-
-void TextOutput::Write_Prepared(std::string_view bytes) {
-  // Large pieces go straight out rather than through the buffer.
-  if (bytes.size() < buffer_size_ / 4) return Write_Bytes(bytes.data(), bytes.size());
-  Flush();
-  Write_Out(bytes.data(), bytes.size());
 }
 
 void TextOutput::Write_Out(const char* data, std::size_t size) {

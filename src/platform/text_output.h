@@ -47,8 +47,6 @@ class TextOutput {
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
-  LineEnd Line_End() const { return line_end_; }
-
   // Writes `text`, each line feed in it as the line end.
   void Write_Text(std::string_view text) {
     // Inline, for the common case of a piece of a line that fits the buffer as it is.
@@ -81,17 +79,10 @@ class TextOutput {
     Write_Text(text);
     Write_Text("\n");
   }
-  // Writes `bytes` as they are: text whose line ends are already this output's own, as another
-  // TextOutput with the same line end made it.
-  void Write_Prepared(std::string_view bytes);
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);
   // Writes out everything buffered; false when any write so far has failed.
   bool Flush();
-  // What is buffered and not yet written out, for a caller who writes it out elsewhere and then
-  // drops it from here.
-  std::string_view Buffered() const { return {buffer_.get(), used_}; }
-  void Drop_Buffered() { used_ = 0; }
   // The errno of the first failed write, 0 when none failed.
   int Error_Number() const { return error_number_; }
 

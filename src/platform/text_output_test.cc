@@ -39,7 +39,8 @@ TEST(TextOutput, WritesTextLargerThanItsBufferWhole) {
 TEST(TextOutput, WritesLinesOfBlocksAcrossItsBufferAndWithEitherLineEnd) {
   // Each piece lies at the start of 64 readable bytes, as the caller must promise; the lines go
   // past the end of the buffer several times, and one piece is too long for a block.
-  const std::string readable = "lead of a line " + std::string(64, '-') + "\n" + std::string(64, '.');
+  const std::string readable =
+      "lead of a line " + std::string(64, '-') + "\n" + std::string(64, '.');
   for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
     StringSink sink;
     TextOutput out(sink, line_end);

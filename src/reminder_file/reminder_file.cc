@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,7 +24,6 @@ constexpr std::size_t kUsualReach = 64;
 // Bytes past the end that may be looked at, all sentinels: the separators looked for ahead of a
 // record and the few bytes after them, and the readable bytes promised after a short occasion.
 constexpr std::size_t kPadding = std::max(kUsualReach + 4, kReadableFromOccasion);
-static_assert(kPadding <= ReminderFile::kRoomAfterText);
 
 // Bit i is set when text[i] is a separator, for i below kUsualReach.
 std::uint64_t Separators_Ahead(const char* text) {
@@ -88,16 +89,12 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
 
 }  // namespace
 
-ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size)
+ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size,
+                           std::size_t max_record_size)
     : input_(source),
-      buffer_(new char[initial_buffer_size + kPadding]),
-      owned_buffer_(buffer_),
-      capacity_(initial_buffer_size) {
-  Mark_End();
-}
-
-ReminderFile::ReminderFile(char* text, std::size_t size, bool read_failed)
-    : text_ended_(true), text_failed_(read_failed), buffer_(text), capacity_(size), end_(size) {
+      max_record_size_(max_record_size),
+      capacity_(std::min(initial_buffer_size, max_record_size + 1)) {
+  Resize_Buffer(capacity_);
   Mark_End();
 }
 
@@ -120,26 +117,25 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
       case Scan::kIncomplete:
       case Scan::kIncompleteAtReadError:
         finished_ = true;
-        ending_ = Ending::kIncompleteRecord;
         // A read error further on did not end these entries: the data did.
-        ended_by_read_error_ = scan == Scan::kIncompleteAtReadError;
+        failed_ = scan == Scan::kIncompleteAtReadError;
         break;
       case Scan::kRanOut:
         finished_ = true;
-        ending_ = position_ < end_ ? Ending::kCutOff : Ending::kEndOfText;
-        ended_by_read_error_ = text_failed_;
+        failed_ = text_failed_;
         break;
       case Scan::kNeedMoreText:
-        Read_More_Text();
+        if (!Read_More_Text()) finished_ = failed_ = true;
         break;
     }
   }
   return std::nullopt;
 }
 
-// Goes on with the white space that closed the last record where the buffer cut it off.
+// Goes on with the white space that closed the last record where the buffer cut it off. It is
+// dropped as it is read, so that no run of it, however long, is held.
 bool ReminderFile::Skip_White_Space() {
-  while (Is_White_Space(buffer_[position_])) ++position_;
+  while (Is_White_Space(buffer_.get()[position_])) ++position_;
   if (position_ == end_ && !text_ended_) {
     Read_More_Text();
     return false;
@@ -153,7 +149,7 @@ bool ReminderFile::Skip_White_Space() {
 // other form, which Scan_Record then reads rule by rule.
 bool ReminderFile::Read_Usual_Record(Entry& entry) {
   if (finished_ || white_space_pending_) return false;
-  const char* const record = buffer_ + position_;
+  const char* const record = buffer_.get() + position_;
   std::uint64_t separators = Separators_Ahead(record);
   const std::size_t occasion_length = Lowest_Bit(separators);
   separators &= separators - 1;
@@ -183,8 +179,8 @@ bool ReminderFile::Read_Usual_Record(Entry& entry) {
 }
 
 ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
-  const char* const record = buffer_ + position_;
-  const char* const end = buffer_ + end_;
+  const char* const record = buffer_.get() + position_;
+  const char* const end = buffer_.get() + end_;
   const bool more_text = !text_ended_;
   const Scan ran_out = more_text ? Scan::kNeedMoreText : Scan::kRanOut;
 
@@ -206,7 +202,7 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
   if (cursor == end && text_failed_) return Scan::kIncompleteAtReadError;
 
   while (Is_White_Space(*cursor)) ++cursor;
-  position_ = cursor - buffer_;
+  position_ = cursor - buffer_.get();
   white_space_pending_ = cursor == end;
   if (!month.fits || !day.fits) return Scan::kOutOfRange;
   entry.occasion = std::string_view(record, separator - record);
@@ -216,33 +212,41 @@ ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
 }
 
 // Keeps the unread part of the buffer, moved to its front, and fills the rest with more text,
-// growing the buffer when a single record fills it.
-void ReminderFile::Read_More_Text() {
-  char* const data = buffer_;
+// growing the buffer when a single record fills it. False, with nothing read, when that record
+// already holds more than the most a record may.
+bool ReminderFile::Read_More_Text() {
   const std::size_t kept = end_ - position_;
-  std::memmove(data, data + position_, kept);
+  if (kept > max_record_size_) return false;
+  std::memmove(buffer_.get(), buffer_.get() + position_, kept);
   position_ = 0;
   end_ = kept;
   if (end_ == capacity_) {
-    const std::size_t grown_capacity = capacity_ * 2;
-    std::unique_ptr<char[]> grown(new char[grown_capacity + kPadding]);
-    std::memcpy(grown.get(), data, end_);
-    owned_buffer_ = std::move(grown);
-    buffer_ = owned_buffer_.get();
-    capacity_ = grown_capacity;
+    // At most, room for the largest record and the byte after it that tells where it ends.
+    capacity_ = std::min(capacity_ * 2, max_record_size_ + 1);
+    Resize_Buffer(capacity_);
   }
   // A record is scanned again from its start after every read, so the buffer is filled whole
   // however little each read of the source brings.
-  while (end_ < capacity_ && !input_->Ended()) {
-    end_ += input_->Read(buffer_ + end_, capacity_ - end_);
+  while (end_ < capacity_ && !input_.Ended()) {
+    end_ += input_.Read(buffer_.get() + end_, capacity_ - end_);
   }
-  text_ended_ = input_->Ended();
-  text_failed_ = input_->Failed();
+  text_ended_ = input_.Ended();
+  text_failed_ = input_.Failed();
   Mark_End();
+  return true;
+}
+
+// Resizes the buffer in place where the system can, as it can for large ones, so that growing it
+// does not hold the old one and the new one at once.
+void ReminderFile::Resize_Buffer(std::size_t capacity) {
+  char* const resized = static_cast<char*>(std::realloc(buffer_.get(), capacity + kPadding));
+  if (resized == nullptr) throw std::bad_alloc();
+  static_cast<void>(buffer_.release());
+  buffer_.reset(resized);
 }
 
 void ReminderFile::Mark_End() {
-  std::fill_n(buffer_ + end_, kPadding, kSentinel);
+  std::fill_n(buffer_.get() + end_, kPadding, kSentinel);
 }
 
 }  // namespace ostrevan::reminder_file

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -37,31 +38,22 @@ struct Entry {
 class ReminderFile {
  public:
   static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
+  // The most text a record may hold, from its occasion's first byte to its day's last digit. No
+  // hand-written record comes near it; one past it is read no further, and ends the entries as a
+  // read error would, so that no file, however large or strange, fills memory.
+  static constexpr std::size_t kMaxRecordSize = 16 * 1024 * 1024;
 
-  // Text held in memory is followed by this many bytes that the reader may overwrite.
-  static constexpr std::size_t kRoomAfterText = 68;
-
-  // The buffer grows past `initial_buffer_size` as far as one record needs.
+  // The buffer grows past `initial_buffer_size` as far as one record needs, and no further than
+  // a record of `max_record_size` needs.
   explicit ReminderFile(platform::ByteSource& source,
-                        std::size_t initial_buffer_size = kDefaultBufferSize);
-  // Reads `text` where it lies, as all the text there is, ended by a read error when
-  // `read_failed`; kRoomAfterText bytes of room must follow it.
-  ReminderFile(char* text, std::size_t size, bool read_failed);
+                        std::size_t initial_buffer_size = kDefaultBufferSize,
+                        std::size_t max_record_size = kMaxRecordSize);
 
   // The next entry, or none at the end of the entries.
   std::optional<Entry> Read_Next_Entry();
-  // True when a read error, not the data, ended the entries.
-  bool Failed() const { return ended_by_read_error_; }
-
-  // How the entries ended, once Read_Next_Entry has found no more.
-  enum class Ending {
-    kEndOfText,         // the text ended between records
-    kCutOff,            // the text ended part way through a record, which more text might finish
-    kIncompleteRecord,  // a record that no more text could finish
-  };
-  Ending How_Entries_Ended() const { return ending_; }
-  // With kCutOff, the length of the record that the text cut off: the bytes left unread.
-  std::size_t Unread_Length() const { return end_ - position_; }
+  // True when a read error, or a record too large to read, ended the entries, rather than the
+  // data did.
+  bool Failed() const { return failed_; }
 
  private:
   enum class Scan {
@@ -77,24 +69,26 @@ class ReminderFile {
   std::optional<Entry> Read_Other_Entry();
   Scan Scan_Record(Entry& entry);
   bool Skip_White_Space();
-  void Read_More_Text();
+  bool Read_More_Text();
+  void Resize_Buffer(std::size_t capacity);
   void Mark_End();
 
-  // None for text held in memory.
-  std::optional<platform::TextInput> input_;
+  platform::TextInput input_;
+  const std::size_t max_record_size_;
   bool text_ended_ = false;
   bool text_failed_ = false;
   // The text read and not yet used, at [position_, end_). The bytes after it are NUL, so that
   // scanning loops stop at the end without counting, and look-ahead past it reads no garbage.
-  char* buffer_;
-  std::unique_ptr<char[]> owned_buffer_;  // unless the text is held in memory
+  struct Free {
+    void operator()(char* memory) const { std::free(memory); }
+  };
+  std::unique_ptr<char, Free> buffer_;
   std::size_t capacity_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
-  bool ended_by_read_error_ = false;
-  Ending ending_ = Ending::kEndOfText;
+  bool failed_ = false;
 };
 
 }  // namespace ostrevan::reminder_file

@@ -41,19 +41,6 @@ std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_
   return entries;
 }
 
-// Reads the text of `bytes` where it lies in memory, after a read error when `read_failed`. The
-// room after it starts out as more digits and records, which must not be read.
-std::vector<ReadEntry> Read_Entries_In_Place(const std::string& bytes, bool read_failed = false) {
-  std::string text = bytes.substr(0, bytes.find(platform::kEndOfText));
-  text.resize(platform::Drop_Carriage_Returns(text.data(), text.size()));
-  const std::size_t size = text.size();
-  for (std::size_t i = 0; i < ReminderFile::kRoomAfterText; ++i) text += "2;room;1;2\n"[i % 11];
-  ReminderFile file(text.data(), size, read_failed);
-  std::vector<ReadEntry> entries = Read_Entries(file);
-  EXPECT_EQ(file.Failed(), read_failed);
-  return entries;
-}
-
 struct ReaderCase {
   const char* name;
   std::string bytes;
@@ -70,7 +57,6 @@ TEST_P(Reader, ReadsTheEntries) {
   const ReaderCase& c = GetParam();
   EXPECT_EQ(Read_Entries(c.bytes, MemorySource::kNever), c.entries);
   EXPECT_EQ(Read_Entries(c.bytes, 1), c.entries) << "read a byte at a time";
-  EXPECT_EQ(Read_Entries_In_Place(c.bytes), c.entries) << "read in place";
   // Buffers this small put the edge of the buffer at every place in a record.
   for (std::size_t buffer_size = 1; buffer_size <= 8; ++buffer_size) {
     EXPECT_EQ(Read_Entries(c.bytes, 3, buffer_size), c.entries) << "buffer of " << buffer_size;
@@ -158,8 +144,6 @@ TEST_P(ReaderAmidOthers, ReadsTheEntries) {
       ASSERT_EQ(Read_Entries(bytes, MemorySource::kNever, buffer_size), expected)
           << "after a record of " << before_length << " bytes, buffer of " << buffer_size;
     }
-    ASSERT_EQ(Read_Entries_In_Place(bytes), expected)
-        << "after a record of " << before_length << " bytes, read in place";
   }
 }
 
@@ -246,9 +230,6 @@ TEST(Reader, StopsAtAReadErrorAndSaysSo) {
     const std::vector<ReadEntry> expected = {{"A", 1, 2}};
     EXPECT_EQ(Read_Entries(file), expected) << "failing at " << fail_at;
     EXPECT_TRUE(file.Failed());
-    EXPECT_EQ(Read_Entries_In_Place(std::string("A;1;2\nB;3;45\n").substr(0, fail_at), true),
-              expected)
-        << "in place, failing at " << fail_at;
   }
 }
 
@@ -259,6 +240,96 @@ TEST(Reader, LeavesAReadErrorPastWhereTheEntriesStoppedUnsaid) {
   ReminderFile file(source);
   EXPECT_EQ(Read_Entries(file), expected);
   EXPECT_FALSE(file.Failed()) << "the record without a month ended the entries";
+}
+
+// A small bound on a record's size, so that its edges are quick to reach.
+constexpr std::size_t kSmallMaxRecord = 1000;
+
+struct OversizeCase {
+  const char* name;
+  // Makes a record that holds `size` bytes of text, up to its day's last digit.
+  std::string (*record_of)(std::size_t size);
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RecordSizeBound : public ::testing::TestWithParam<OversizeCase> {};
+
+TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
+  const OversizeCase& c = GetParam();
+  const std::string before = "before;1;2\n";
+  for (std::size_t buffer_size : {std::size_t{7}, std::size_t{256}, kSmallMaxRecord + 1}) {
+    const std::string largest = c.record_of(kSmallMaxRecord);
+    ASSERT_EQ(largest.size(), kSmallMaxRecord);
+    MemorySource fits(before + largest + "\nafter;3;4\n", 5);
+    ReminderFile fitting(fits, buffer_size, kSmallMaxRecord);
+    const std::vector<ReadEntry> entries = Read_Entries(fitting);
+    ASSERT_EQ(entries.size(), 3u) << "buffer of " << buffer_size;
+    EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
+    EXPECT_FALSE(fitting.Failed());
+
+    MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n", 5);
+    ReminderFile oversize(too_large, buffer_size, kSmallMaxRecord);
+    EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"before", 1, 2}}))
+        << "buffer of " << buffer_size;
+    EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, RecordSizeBound,
+    ::testing::Values(
+        OversizeCase{"LongOccasion",
+                     [](std::size_t size) { return std::string(size - 5, 'o') + ";1;23"; }},
+        OversizeCase{"OccasionOfLines",
+                     [](std::size_t size) {
+                       std::string lines(size - 5, '\n');
+                       for (std::size_t i = 0; i < lines.size(); i += 2) lines[i] = 'o';
+                       return lines + ";1;23";
+                     }},
+        OversizeCase{"LongMonth",
+                     [](std::size_t size) { return "o;" + std::string(size - 5, '0') + "1;2"; }},
+        OversizeCase{"WhiteSpaceBeforeTheDay",
+                     [](std::size_t size) { return "o;1;" + std::string(size - 5, ' ') + "2"; }},
+        OversizeCase{"LongDay",
+                     [](std::size_t size) { return "o;1;" + std::string(size - 4, '0'); }}),
+    [](const ::testing::TestParamInfo<OversizeCase>& info) { return info.param.name; });
+
+TEST(Reader, HoldsNoRunOfWhiteSpaceBetweenRecords) {
+  // Far more white space than the bound lets a record hold, before the first record too.
+  const std::string blank_lines(50 * kSmallMaxRecord, '\n');
+  MemorySource source("A;1;2" + blank_lines + " \t\v\f" + blank_lines + "B;3;4" + blank_lines,
+                      4096);
+  ReminderFile file(source, 64, kSmallMaxRecord);
+  EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}, {"B", 3, 4}}));
+  EXPECT_FALSE(file.Failed());
+}
+
+TEST(Reader, StopsReadingAnEndlessRecordAtTheBound) {
+  for (const auto& [prefix, filler] : {std::pair<std::string, char>{"A;1;2\n", '\0'},
+                                       {"A;1;2\nB;", '9'},
+                                       {"A;1;2\nB;1;", ' '},
+                                       {"A;1;2\n", 'x'}}) {
+    testing::EndlessSource source(prefix, filler);
+    ReminderFile file(source, 256, kSmallMaxRecord);
+    EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}})) << int{filler};
+    EXPECT_TRUE(file.Failed());
+    EXPECT_LE(source.Served(), 2 * kSmallMaxRecord) << int{filler};
+  }
+}
+
+TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
+  // Past a Ctrl-Z and past a record that ends the entries, the data never ends: the reader must
+  // not go on to look at it.
+  for (const std::string stop : {"\x1a", ";empty occasion;1;2\n", "B;x;4\n"}) {
+    testing::EndlessSource source("A;1;2\n" + stop, 'x');
+    ReminderFile file(source, 256);
+    EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}}));
+    EXPECT_FALSE(file.Failed());
+    EXPECT_LE(source.Served(), 256u);
+  }
 }
 
 }  // namespace

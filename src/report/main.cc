@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 
 #include "platform/date.h"
 #include "platform/text_input.h"
@@ -9,20 +11,36 @@
 #include "reminder_file/reminder_file.h"
 #include "report/report.h"
 
+namespace {
+
+// Says on standard error what went wrong, and why where there is more to say.
+int Fail(const char* what, const char* why = nullptr) {
+  if (why != nullptr) {
+    std::fprintf(stderr, "ostrevan: %s: %s\n", what, why);
+  } else {
+    std::fprintf(stderr, "ostrevan: %s\n", what);
+  }
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
 int main() {
   using namespace ostrevan;
-  // Only its presence counts; it stays open until the program ends.
-  std::FILE* test2 = std::fopen(report::kRunMarkerFileName, "r");
-  if (test2 == nullptr) return EXIT_SUCCESS;
+  if (!platform::Open_And_Keep(report::kRunMarkerFileName)) return EXIT_SUCCESS;
 
   const platform::date today_date = platform::getdate();
   platform::StandardOutput standard_output;
-  platform::TextOutput page(standard_output);
-  report::Write_Reminder_Page(today_date, platform::FileSource::Open(reminder_file::kFileName),
-                              page);
-  if (!page.Flush()) {
-    std::fprintf(stderr, "ostrevan: write error: %s\n", std::strerror(page.Error_Number()));
-    return EXIT_FAILURE;
+  std::optional<platform::TextOutput> page;
+  try {
+    page.emplace(standard_output);
+    report::Write_Reminder_Page(today_date, platform::FileSource::Open(reminder_file::kFileName),
+                                *page);
+  } catch (const std::bad_alloc&) {
+    // What the page has so far still goes out.
+    if (page) page->Flush();
+    return Fail("out of memory");
   }
+  if (!page->Flush()) return Fail("write error", std::strerror(page->Error_Number()));
   return EXIT_SUCCESS;
 }

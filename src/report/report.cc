@@ -2,10 +2,12 @@
 #include "report/report.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "calendar/calendar.h"
-#include "report/entry_lines.h"
+#include "reminder_file/reminder_file.h"
+#include "report/listed_dates.h"
 
 namespace ostrevan::report {
 
@@ -39,10 +41,31 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
   Write_Line(page, kTodayTail);
 }
 
+struct EntryLinesWritten {
+  bool listed_any;   // at least one entry line was written
+  bool read_failed;  // a read error, or a record too large to read, ended the entries
+};
+
+// Writes the entry line of every entry of the reminder file that `window` lists, in file order.
+EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& window,
+                                    platform::TextOutput& page) {
+  ListedDates listed(window);
+  reminder_file::ReminderFile dates(fp);
+  bool listed_any = false;
+  while (const std::optional<reminder_file::Entry> entry = dates.Read_Next_Entry()) {
+    const EntryLead* const lead = listed.Find(entry->month, entry->day);
+    if (lead == nullptr) continue;
+    listed_any = true;
+    page.Write_Line_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
+        lead->View(), entry->occasion);
+  }
+  return {listed_any, dates.Failed()};
+}
+
 }  // namespace
 
 void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platform::ByteSource> fp,
-                         platform::TextOutput& page, const ReadingPlan& plan) {
+                         platform::TextOutput& page) {
   const std::int16_t start_warn = 14;
   bool ReportFlag = false;
   const int year = today_date.da_year;
@@ -52,8 +75,7 @@ void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platf
 
   bool dates_read = false;
   if (fp != nullptr) {
-    const EntryLinesWritten written =
-        Write_Entry_Lines(*fp, Window{today, year, start_warn}, page, plan);
+    const EntryLinesWritten written = Write_Entry_Lines(*fp, Window{today, year, start_warn}, page);
     ReportFlag = written.listed_any;
     dates_read = !written.read_failed;
     fp.reset();

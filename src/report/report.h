@@ -6,7 +6,6 @@
 #include "platform/date.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
-#include "report/entry_lines.h"
 
 namespace ostrevan::report {
 
@@ -14,9 +13,8 @@ namespace ostrevan::report {
 inline constexpr char kRunMarkerFileName[] = "okay";
 
 // Writes the whole page for `today_date` to `page`, listing the noted dates read from `fp`, the
-// reminder file, which is null when it could not be opened; a large one is read as `plan` says.
+// reminder file, which is null when it could not be opened, and is closed once read.
 void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platform::ByteSource> fp,
-                         platform::TextOutput& page,
-                         const ReadingPlan& plan = ReadingPlan::For_This_Machine());
+                         platform::TextOutput& page);
 
 }  // namespace ostrevan::report

@@ -100,6 +100,12 @@ TEST(HostileInput, PassesOverNumbersOfAHundredThousandDigits) {
             std::string(kBanner) + kListedBefore + kListedAfter + kClosing);
 }
 
+TEST(HostileInput, ReportsARecordTooLargeToReadAfterTheLinesBeforeIt) {
+  // As /dev/zero, or a sparse file, would serve it: a record that never ends.
+  EXPECT_EQ(Page_From(std::make_unique<testing::EndlessSource>("Before;12;30\n", '\0')),
+            std::string(kBanner) + kListedBefore + "Sorry, I can't read dates\n" + kClosing);
+}
+
 TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
   const std::string expected = std::string(kBanner) + kListedBefore + kClosing;
   for (const std::string cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-"}) {
