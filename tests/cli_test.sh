@@ -188,9 +188,13 @@ if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
 elif command -v faketime >/dev/null; then
   mkdir "$scratch/faked"
   touch "$scratch/faked/okay"
-  cp "$pages/leap_year_december.dates" "$scratch/faked/dates"
-  (cd "$scratch/faked" && TZ=UTC faketime '2028-12-28 12:00:00' ${emulator:+"$emulator"} "$program" >"$scratch/out")
-  check "faked clock page" "$(cat "$pages/leap_year_december.page"; echo x)" "$(cat "$scratch/out"; echo x)"
+  # The second day shows the year on the page: in a common year 29 February is 1 March's day.
+  for faked in "leap_year_december 2028-12-28" "february_29_leap_year 2028-02-28"; do
+    read -r fixture day <<<"$faked"
+    cp "$pages/$fixture.dates" "$scratch/faked/dates"
+    (cd "$scratch/faked" && TZ=UTC faketime "$day 12:00:00" ${emulator:+"$emulator"} "$program" >"$scratch/out")
+    check "faked clock page, $day" "$(cat "$pages/$fixture.page"; echo x)" "$(cat "$scratch/out"; echo x)"
+  done
 else
   echo "faketime is not installed: the faked clock case did not run"
 fi

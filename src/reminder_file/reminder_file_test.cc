@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_streams.h"
@@ -329,6 +333,97 @@ TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
     EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}}));
     EXPECT_FALSE(file.Failed());
     EXPECT_LE(source.Served(), 256u);
+  }
+}
+
+// Records made at random from the pieces that the usual record's quick reading must tell apart:
+// occasions of every length up to past the reach of its look-ahead, with digits, separators' near
+// misses, line feeds and white space in them; numbers of one to three digits, signed or not, with
+// white space before them; and every kind of white space or text after the day.
+std::string Random_Records(std::uint32_t seed) {
+  std::uint32_t state = seed;
+  const auto next = [&state](std::uint32_t below) {
+    state = state * 1664525 + 1013904223;
+    return (state >> 8) % below;
+  };
+  static const char* const kOccasionBytes[] = {"a",  "Z",  "7", "12", " ",
+                                               "\t", "\n", "'", "\v", "-"};
+  static const char* const kBeforeNumber[] = {"", "", "", "", " ", "\n", "+", "-", "0", " +"};
+  static const char* const kAfterDay[] = {"\n",  "\n", "\n",   "\n",   "\n\n", "\n ", "\n\t",
+                                          " \n", "",   "\r\n", "\n\v", "\n\f", "\n;", "\nx"};
+  std::string records;
+  for (int i = 0, count = 1 + next(40); i < count; ++i) {
+    const std::size_t length = 1 + next(next(4) == 0 ? 120 : 40);
+    for (std::size_t j = 0; j < length; ++j)
+      records += kOccasionBytes[next(std::size(kOccasionBytes))];
+    records += ';';
+    for (int number = 0; number < 2; ++number) {
+      records += kBeforeNumber[next(std::size(kBeforeNumber))];
+      records += std::to_string(next(next(8) == 0 ? 1000 : 40));
+      if (number == 0) records += ';';
+    }
+    records += kAfterDay[next(std::size(kAfterDay))];
+  }
+  return records;
+}
+
+// The entries of `bytes` by the record's rules taken one at a time, as plainly as they can be
+// written, to hold the reader against.
+std::vector<ReadEntry> Entries_By_The_Rules(const std::string& bytes) {
+  std::string text;
+  for (const char c : bytes.substr(0, bytes.find('\x1a'))) {
+    if (c != '\r') text += c;
+  }
+  const auto white = [&](std::size_t at) {
+    return at < text.size() && std::string_view(" \t\n\v\f").find(text[at]) != std::string::npos;
+  };
+  const auto digit = [&](std::size_t at) {
+    return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  };
+  // White space, a sign, digits: the number's value, capped far outside 16 bits, or none.
+  const auto number = [&](std::size_t& at) -> std::optional<long> {
+    while (white(at)) ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+    if (!digit(at)) return std::nullopt;
+    long value = 0;
+    for (; digit(at); ++at) value = std::min(value * 10 + (text[at] - '0'), 1'000'000L);
+    return negative ? -value : value;
+  };
+  std::vector<ReadEntry> entries;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t separator = text.find(';', at);
+    if (separator == std::string::npos || separator == at) break;
+    std::size_t cursor = separator + 1;
+    const std::optional<long> month = number(cursor);
+    if (!month || cursor >= text.size() || text[cursor] != ';') break;
+    ++cursor;
+    const std::optional<long> day = number(cursor);
+    if (!day) break;
+    while (white(cursor)) ++cursor;
+    if (*month >= -32768 && *month <= 32767 && *day >= -32768 && *day <= 32767) {
+      entries.push_back(
+          {text.substr(at, separator - at), static_cast<int>(*month), static_cast<int>(*day)});
+    }
+    at = cursor;
+  }
+  return entries;
+}
+
+TEST(Reader, ReadsRandomRecordsAsTheRulesSayWhateverItsBuffer) {
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    const std::string bytes = Random_Records(seed);
+    const std::vector<ReadEntry> expected = Entries_By_The_Rules(bytes);
+    // The usual buffer, which reads most records the quick way, and buffers so small that the
+    // first records at least are read rule by rule.
+    for (const std::size_t buffer_size :
+         {ReminderFile::kDefaultBufferSize, std::size_t{1}, std::size_t{5}}) {
+      MemorySource source(bytes);
+      ReminderFile file(source, buffer_size);
+      ASSERT_EQ(Read_Entries(file), expected) << "seed " << seed << ", buffer of " << buffer_size
+                                              << ": " << ::testing::PrintToString(bytes);
+      ASSERT_FALSE(file.Failed());
+    }
   }
 }
 
