@@ -8,10 +8,10 @@
 # a build with the sanitizers, leaves out the cases under faketime and with bounded memory.
 set -u
 program=$(realpath "$1")
-emulator=${OSTREVAN_EMULATOR:-}
+read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
 line_end=$'\n'
 [[ $program == *.exe ]] && line_end=$'\r\n'
-ostrevan() { ${emulator:+"$emulator"} "$program" "$@"; }
+ostrevan() { "${emulator[@]}" "$program" "$@"; }
 pages=$(cd "$(dirname "$0")/pages" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -104,7 +104,7 @@ if [[ $program != *.exe ]]; then
   mkfifo "$scratch/fifos/okay" "$scratch/fifos/dates"
   { printf 'Today;%d;%d\n' "$month" "$day"; sleep 0.2; printf 'Tomorrow;%d;%d\n' "$next_month" "$next_day"; } \
     >"$scratch/fifos/dates" &
-  (cd "$scratch/fifos" && timeout 20 ${emulator:+"$emulator"} "$program" >"$scratch/out" 2>"$scratch/err")
+  (cd "$scratch/fifos" && timeout 20 "${emulator[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
   check "FIFOs: status" 0 "$?"
   check "FIFOs: page" "$(banner "$month" "$day")
 $month $day ---> 0 days before Today
@@ -117,7 +117,7 @@ fi
 # Files that never end, or are huge, or hold a record far too long to be real: the page says the
 # file cannot be read after the entries before the trouble, within 32 MiB of address space in all.
 # Under an emulator, or with the sanitizers, the program's own memory cannot be told apart.
-if [ -n "${OSTREVAN_SANITIZED:-}" ] || [ -n "$emulator" ]; then
+if [ -n "${OSTREVAN_SANITIZED:-}" ] || [ ${#emulator[@]} -gt 0 ]; then
   echo "a sanitized or emulated build: the cases of bounded memory did not run"
 else
   mkdir "$scratch/hostile"
@@ -182,21 +182,39 @@ x" "$(cat "$scratch/out"; echo x)"
   check "out of memory: message" "ostrevan: out of memory" "$(cat "$scratch/err")"
 fi
 
-# A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page.
+# A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page. It
+# is the host's library, so it reaches only a program of the host's word size, or the emulator
+# that runs one; a day past 2038 shows that the clock reads past 32 bits.
+elf_class() { od -An -j4 -N1 -tu1 "$1" | tr -d ' '; }
 if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
-  echo "a sanitized build: the faked clock case did not run"
-elif command -v faketime >/dev/null; then
+  echo "a sanitized build: the faked clock cases did not run"
+elif ! command -v faketime >/dev/null; then
+  echo "faketime is not installed: the faked clock cases did not run"
+elif [ ${#emulator[@]} -eq 0 ] && [[ $program != *.exe ]] &&
+  [ "$(elf_class "$program")" != "$(elf_class "$(command -v bash)")" ]; then
+  echo "a program of another word size than the host's faketime: the faked clock cases did not run"
+else
   mkdir "$scratch/faked"
   touch "$scratch/faked/okay"
+  faked_run=("${emulator[@]}")
+  # The preload is for qemu itself; the emulated program's loader could not load it.
+  [[ ${emulator[0]:-} == qemu-* ]] && faked_run+=(-U LD_PRELOAD)
   # The second day shows the year on the page: in a common year 29 February is 1 March's day.
-  for faked in "leap_year_december 2028-12-28" "february_29_leap_year 2028-02-28"; do
+  for faked in "leap_year_december 2028-12-28" "february_29_leap_year 2028-02-28" \
+    "past_32_bit_time 2038-01-20"; do
     read -r fixture day <<<"$faked"
     cp "$pages/$fixture.dates" "$scratch/faked/dates"
-    (cd "$scratch/faked" && TZ=UTC faketime "$day 12:00:00" ${emulator:+"$emulator"} "$program" >"$scratch/out")
+    (cd "$scratch/faked" && TZ=UTC faketime "$day 12:00:00" "${faked_run[@]}" "$program" >"$scratch/out")
     check "faked clock page, $day" "$(cat "$pages/$fixture.page"; echo x)" "$(cat "$scratch/out"; echo x)"
   done
-else
-  echo "faketime is not installed: the faked clock case did not run"
+  # A clock a million years on gives no date that the page can show: the run fails, saying so.
+  (cd "$scratch/faked" && faketime -f '+1000000y' "${faked_run[@]}" "$program" >"$scratch/out" \
+    2>"$scratch/err")
+  check "unreadable clock: status" 1 "$?"
+  check "unreadable clock: no page" "" "$(cat "$scratch/out")"
+  # The last line: wine may first say that its own files look out of date.
+  check "unreadable clock: message" "ostrevan: cannot read today's date from the clock" \
+    "$(tr -d '\r' <"$scratch/err" | tail -n 1)"
 fi
 
 echo "cli: $passes passed, $failures failed"

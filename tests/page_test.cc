@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Page,
                                            PageCase{"occasion_across_lines", {2027, 1, 5}},
                                            PageCase{"stops_at_incomplete_record", {2027, 1, 3}},
                                            PageCase{"unlisted_numbers", {2027, 27, 2}},
-                                           PageCase{"odd_days_listed", {2027, 27, 2}}),
+                                           PageCase{"odd_days_listed", {2027, 27, 2}},
+                                           PageCase{"past_32_bit_time", {2038, 20, 1}}),
                          [](const ::testing::TestParamInfo<PageCase>& info) {
                            return info.param.name;
                          });

@@ -1,16 +1,30 @@
 // Today's date from the C library's clock and time zone.
 #include "platform/date.h"
 
-#include <ctime>
+#include <limits>
 
 namespace ostrevan::platform {
 
-date getdate() {
+std::optional<date> getdate() {
   const std::time_t now = std::time(nullptr);
+  if (now == static_cast<std::time_t>(-1)) return std::nullopt;
+  return Local_Date(now);
+}
+
+std::optional<date> Local_Date(std::time_t time) {
   std::tm local{};
-  if (const std::tm* converted = std::localtime(&now)) local = *converted;
-  return date{static_cast<std::int16_t>(local.tm_year + 1900),
-              static_cast<std::int8_t>(local.tm_mday), static_cast<std::int8_t>(local.tm_mon + 1)};
+#ifdef _WIN32
+  if (localtime_s(&local, &time) != 0) return std::nullopt;
+#else
+  if (localtime_r(&time, &local) == nullptr) return std::nullopt;
+#endif
+  const long year = 1900L + local.tm_year;
+  if (year < std::numeric_limits<std::int16_t>::min() ||
+      year > std::numeric_limits<std::int16_t>::max()) {
+    return std::nullopt;
+  }
+  return date{static_cast<std::int16_t>(year), static_cast<std::int8_t>(local.tm_mday),
+              static_cast<std::int8_t>(local.tm_mon + 1)};
 }
 
 }  // namespace ostrevan::platform

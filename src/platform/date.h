@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 
 namespace ostrevan::platform {
 
@@ -12,7 +14,11 @@ struct date {
   std::int8_t da_mon;
 };
 
-// Reads today's date from the C library's local time.
-date getdate();
+// Today's date from the system's clock and local time zone; none when the clock cannot be read,
+// or gives a time whose year does not fit the record.
+std::optional<date> getdate();
+
+// The local date at `time`; none when it has none, or one whose year does not fit the record.
+std::optional<date> Local_Date(std::time_t time);
 
 }  // namespace ostrevan::platform

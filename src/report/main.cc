@@ -29,12 +29,13 @@ int main() {
   using namespace ostrevan;
   if (!platform::Open_And_Keep(report::kRunMarkerFileName)) return EXIT_SUCCESS;
 
-  const platform::date today_date = platform::getdate();
+  const std::optional<platform::date> today_date = platform::getdate();
+  if (!today_date) return Fail("cannot read today's date from the clock");
   platform::StandardOutput standard_output;
   std::optional<platform::TextOutput> page;
   try {
     page.emplace(standard_output);
-    report::Write_Reminder_Page(today_date, platform::FileSource::Open(reminder_file::kFileName),
+    report::Write_Reminder_Page(*today_date, platform::FileSource::Open(reminder_file::kFileName),
                                 *page);
   } catch (const std::bad_alloc&) {
     // What the page has so far still goes out.
