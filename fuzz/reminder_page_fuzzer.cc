@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "day_count.h"
 #include "reminder_file/reminder_file.h"
 #include "test_streams.h"
 
 namespace {
 
 using ostrevan::reminder_file::ReminderFile;
+using ostrevan::testing::Days_In_Month;
 using ostrevan::testing::MemorySource;
 using ostrevan::testing::Page_For;
+using ostrevan::testing::Serial_Day;
 
 constexpr int kWindowDays = 14;
 
@@ -32,25 +35,6 @@ constexpr int kWindowDays = 14;
 
 void Check(bool holds, const char* what) {
   if (!holds) Fail(what);
-}
-
-bool Is_Leap(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int Days_In_Month(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && Is_Leap(year) ? 29 : kDays[month - 1];
-}
-
-// Days since 1 March of year 0 of the proleptic Gregorian calendar: an independent count to hold
-// the page's gaps against.
-long Serial_Day(int year, int month, int day) {
-  if (month <= 2) --year;
-  const long era_year = year;
-  const int shifted_month = (month + 9) % 12;
-  return era_year * 365 + era_year / 4 - era_year / 100 + era_year / 400 +
-         (153 * shifted_month + 2) / 5 + day - 1;
 }
 
 // How many days ahead the next 1 to 14 January, or this year's other date, lies; none for dates

@@ -8,35 +8,22 @@
 #include <string>
 
 #include "calendar/calendar.h"
+#include "day_count.h"
 
 namespace ostrevan::report {
 namespace {
 
+using testing::Days_In_Month;
+using testing::Is_Gregorian_Leap_Year;
+using testing::Serial_Day;
+
 constexpr int kStartWarn = 14;
-
-bool Is_Gregorian_Leap(int year) {
-  return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int Days_In_Month(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && Is_Gregorian_Leap(year) ? 29 : kDays[month - 1];
-}
 
 // Days from 1 January of `year` to the first of `month`, by adding up the months' lengths.
 int Days_Before_Month(int year, int month) {
   int days = 0;
   for (int earlier = 1; earlier < month; ++earlier) days += Days_In_Month(year, earlier);
   return days;
-}
-
-// Days since 1 March of year 0 of the proleptic Gregorian calendar.
-long Serial_Day(int year, int month, int day) {
-  if (month <= 2) --year;
-  const long era_year = year;
-  const int shifted_month = (month + 9) % 12;
-  return era_year * 365 + era_year / 4 - era_year / 100 + era_year / 400 +
-         (153 * shifted_month + 2) / 5 + day - 1;
 }
 
 // How many days ahead of today (`today_month`, `today_day`) the noted date lies.
@@ -53,7 +40,8 @@ long Expected_Gap(int year, int today_month, int today_day, int month, int day) 
   // leap day is added from day 60 on, except to February's own days. A day of 0 or less in
   // January never counts as next year's.
   const int common_year_number = Days_Before_Month(2027, month) + day;
-  const bool after_leap_day = Is_Gregorian_Leap(year) && month != 2 && common_year_number >= 60;
+  const bool after_leap_day =
+      Is_Gregorian_Leap_Year(year) && month != 2 && common_year_number >= 60;
   const long today_number = today - Serial_Day(year, 1, 1) + 1;
   return common_year_number + (after_leap_day ? 1 : 0) - today_number;
 }
