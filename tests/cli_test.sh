@@ -97,6 +97,18 @@ check "closed output: status" 1 "$?"
 check "closed output: message" "ostrevan: write error: Bad file descriptor
 x" "$(cat "$scratch/err"; echo x)"
 
+# A reader that stops early ends the program as it ends other tools that write to a pipe: by
+# SIGPIPE, with no message. Windows has no such signal.
+if [[ $program != *.exe ]]; then
+  mkdir "$scratch/closed_pipe"
+  touch "$scratch/closed_pipe/okay"
+  for ((i = 0; i < 20000; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"; done \
+    >"$scratch/closed_pipe/dates"
+  (cd "$scratch/closed_pipe" && ostrevan 2>"$scratch/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
+  check "closed pipe: status" 141 "$?"
+  check "closed pipe: stderr" "" "$(cat "$scratch/err")"
+fi
+
 # Neither a FIFO named okay, which no one writes, nor one named dates, which is read as it comes,
 # holds the run up. Windows has no FIFOs.
 if [[ $program != *.exe ]]; then
