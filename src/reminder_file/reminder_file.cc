@@ -222,8 +222,9 @@ bool ReminderFile::Read_More_Text() {
   end_ = kept;
   if (end_ == capacity_) {
     // At most, room for the largest record and the byte after it that tells where it ends.
-    capacity_ = std::min(capacity_ * 2, max_record_size_ + 1);
-    Resize_Buffer(capacity_);
+    const std::size_t grown_capacity = std::min(capacity_ * 2, max_record_size_ + 1);
+    Resize_Buffer(grown_capacity);
+    capacity_ = grown_capacity;
   }
   // A record is scanned again from its start after every read, so the buffer is filled whole
   // however little each read of the source brings.
