@@ -31,8 +31,9 @@ std::uint64_t Separators_Ahead(const char* text) {
   const __m128i separator = _mm_set1_epi8(kSeparator);
   const auto bits = [&](std::size_t offset) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset));
+    // The mask of 16 bytes is 16 bits, already zero above them.
     return std::uint64_t{
-        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))};
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, separator)))};
   };
   return bits(0) | bits(16) << 16 | bits(32) << 32 | bits(48) << 48;
 #else
@@ -44,14 +45,15 @@ std::uint64_t Separators_Ahead(const char* text) {
 #endif
 }
 
-// The index of the lowest bit set, or 64 when none is.
+// The index of the lowest bit set, or 64 when none is. Widened from unsigned, as the usual
+// record's offsets and digits all are, so that no sign extension lies on their path.
 std::size_t Lowest_Bit(std::uint64_t bits) {
-  return static_cast<std::size_t>(std::countr_zero(bits));
+  return static_cast<unsigned>(std::countr_zero(bits));
 }
 
 // The digit's value; 10 or more for any other byte.
-int Digit_Value(char c) {
-  return static_cast<unsigned char>(c - '0');
+unsigned Digit_Value(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
 }
 
 struct Number {
@@ -72,11 +74,11 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
   const bool negative = *c == '-';
   if (*c == '-' || *c == '+') ++c;
   cursor = c;
-  int digit = Digit_Value(*c);
+  unsigned digit = Digit_Value(*c);
   if (digit > 9) return false;
   std::int32_t magnitude = 0;
   do {
-    magnitude = magnitude * 10 + digit;
+    magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
     if (magnitude > kMagnitudeCap) magnitude = kMagnitudeCap;
     digit = Digit_Value(*++c);
   } while (digit <= 9);
@@ -157,10 +159,10 @@ bool ReminderFile::Read_Usual_Record(Entry& entry) {
   const std::size_t month_end = Lowest_Bit(separators);
   const std::size_t month_length = month_end - occasion_length - 1;
   if (month_length - 1 > 1) return false;  // neither one digit nor two
-  const int month_first = Digit_Value(record[occasion_length + 1]);
-  const int month_last = Digit_Value(record[month_end - 1]);
-  const int day_first = Digit_Value(record[month_end + 1]);
-  const int day_second = Digit_Value(record[month_end + 2]);
+  const unsigned month_first = Digit_Value(record[occasion_length + 1]);
+  const unsigned month_last = Digit_Value(record[month_end - 1]);
+  const unsigned day_first = Digit_Value(record[month_end + 1]);
+  const unsigned day_second = Digit_Value(record[month_end + 2]);
   const bool two_digit_day = day_second <= 9;
   const std::size_t day_end = month_end + (two_digit_day ? 3 : 2);
   // The line end and the byte after it must be text already read, not the sentinel.
@@ -169,7 +171,7 @@ bool ReminderFile::Read_Usual_Record(Entry& entry) {
     return false;
   }
   // One digit or two, told by arithmetic rather than by branches that would often be mispredicted.
-  const int second_month_digit = static_cast<int>(month_length) - 1;
+  const unsigned second_month_digit = static_cast<unsigned>(month_length) - 1;
   entry.occasion = std::string_view(record, occasion_length);
   entry.month =
       static_cast<std::int16_t>(month_first + second_month_digit * (9 * month_first + month_last));
