@@ -138,55 +138,52 @@ else
     (cd "$scratch/hostile" && bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program" \
       >"$scratch/out" 2>"$scratch/err")
   }
-  unreadable_after_today="$(banner "$month" "$day")
-$month $day ---> 0 days before Today
-Sorry, I can't read dates
-$stars
-"$'\f'x
   today_record=$(printf 'Today;%d;%d\n' "$month" "$day")
-  hostile_case() {  # hostile_case NAME: the dates file or FIFO is in place
+  listed_today="$(banner "$month" "$day")
+$month $day ---> 0 days before Today"
+  hostile_case() {  # hostile_case NAME EXPECTED_PAGE: the dates file or FIFO is in place
     limited 32768
     check "$1: status" 0 "$?"
-    check "$1: page" "$unreadable_after_today" "$(cat "$scratch/out"; echo x)"
+    check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
     check "$1: stderr" "" "$(cat "$scratch/err")"
     rm -f "$scratch/hostile/dates"
     wait
   }
-  ln -s /dev/zero "$scratch/hostile/dates"
+  unreadable_after_today="$listed_today
+Sorry, I can't read dates
+$stars
+"$'\f'
+
   # /dev/zero holds no record at all: the page lists nothing.
-  limited 32768
-  check "/dev/zero: status" 0 "$?"
-  check "/dev/zero: page" "$(banner "$month" "$day")
+  ln -s /dev/zero "$scratch/hostile/dates"
+  hostile_case "/dev/zero" "$(banner "$month" "$day")
 Sorry, I can't read dates
 No noted dates to report...
 $stars
-"$'\f\f'x "$(cat "$scratch/out"; echo x)"
-  rm "$scratch/hostile/dates"
+"$'\f\f'
 
   printf '%s\n' "$today_record" >"$scratch/hostile/dates"
   truncate -s 3G "$scratch/hostile/dates"
-  hostile_case "3 GB sparse file"
+  hostile_case "3 GB sparse file" "$unreadable_after_today"
 
   mkfifo "$scratch/hostile/dates"
   { printf '%s\n' "$today_record"; head -c 400M /dev/zero; } >"$scratch/hostile/dates" 2>/dev/null &
-  hostile_case "FIFO of 400 MB of NULs"
+  hostile_case "FIFO of 400 MB of NULs" "$unreadable_after_today"
 
   mkfifo "$scratch/hostile/dates"
   { printf '%s\nMonth;' "$today_record"; head -c 400M /dev/zero | tr '\0' 9; } \
     >"$scratch/hostile/dates" 2>/dev/null &
-  hostile_case "month of 400 MB of digits"
+  hostile_case "month of 400 MB of digits" "$unreadable_after_today"
 
   # Past a Ctrl-Z nothing is read, however much there is.
   printf '%s\n\032' "$today_record" >"$scratch/hostile/dates"
   truncate -s 5G "$scratch/hostile/dates"
-  limited 32768
-  check "Ctrl-Z before 5 GB: page" "$(banner "$month" "$day")
-$month $day ---> 0 days before Today
+  hostile_case "Ctrl-Z before 5 GB" "$listed_today
 $stars
-"$'\f'x "$(cat "$scratch/out"; echo x)"
+"$'\f'
 
   # Memory that runs out all the same: what the page has so far goes out, and the run fails.
-  ln -sf /dev/zero "$scratch/hostile/dates"
+  ln -s /dev/zero "$scratch/hostile/dates"
   limited 10240
   check "out of memory: status" 1 "$?"
   check "out of memory: page so far" "$(banner "$month" "$day")
