@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 namespace {
 
+using ostrevan::reminder_file::Entry;
 using ostrevan::reminder_file::ReminderFile;
 using ostrevan::testing::Days_In_Month;
 using ostrevan::testing::MemorySource;
@@ -78,8 +80,11 @@ Records Read_Records(const std::string& bytes,
   MemorySource source(bytes);
   ReminderFile file(source, buffer_size, max_record_size);
   Records records{{}, false};
-  while (const auto entry = file.Read_Next_Entry()) {
-    records.entries.push_back({std::string(entry->occasion), entry->month, entry->day});
+  Entry room[5];
+  for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
+    for (const Entry& entry : run) {
+      records.entries.push_back({std::string(entry.occasion), entry.month, entry.day});
+    }
   }
   records.failed = file.Failed();
   return records;

@@ -89,6 +89,40 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
   return true;
 }
 
+// The usual record: both separators within kUsualReach bytes of its start, a month and a day of
+// one or two digits, and one line end before the next record. False, with nothing read, for any
+// other form, which Scan_Record then reads rule by rule. The text read runs up to `end`.
+[[gnu::always_inline]] inline bool Read_Usual_Record(const char* buffer, std::size_t& position,
+                                                     std::size_t end, Entry& entry) {
+  const char* const record = buffer + position;
+  std::uint64_t separators = Separators_Ahead(record);
+  const std::size_t occasion_length = Lowest_Bit(separators);
+  separators &= separators - 1;
+  if (separators == 0 || occasion_length == 0) return false;
+  const std::size_t month_end = Lowest_Bit(separators);
+  const std::size_t month_length = month_end - occasion_length - 1;
+  if (month_length - 1 > 1) return false;  // neither one digit nor two
+  const unsigned month_first = Digit_Value(record[occasion_length + 1]);
+  const unsigned month_last = Digit_Value(record[month_end - 1]);
+  const unsigned day_first = Digit_Value(record[month_end + 1]);
+  const unsigned day_second = Digit_Value(record[month_end + 2]);
+  const bool two_digit_day = day_second <= 9;
+  const std::size_t day_end = month_end + (two_digit_day ? 3 : 2);
+  // The line end and the byte after it must be text already read, not the sentinel.
+  if (month_first > 9 || month_last > 9 || day_first > 9 || position + day_end + 1 >= end ||
+      record[day_end] != '\n' || Is_White_Space(record[day_end + 1])) {
+    return false;
+  }
+  // One digit or two, told by arithmetic rather than by branches that would often be mispredicted.
+  const unsigned second_month_digit = static_cast<unsigned>(month_length) - 1;
+  entry.occasion = std::string_view(record, occasion_length);
+  entry.month =
+      static_cast<std::int16_t>(month_first + second_month_digit * (9 * month_first + month_last));
+  entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));
+  position += day_end + 1;
+  return true;
+}
+
 }  // namespace
 
 ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size,
@@ -100,10 +134,27 @@ ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buf
   Mark_End();
 }
 
-std::optional<Entry> ReminderFile::Read_Next_Entry() {
-  Entry entry;
-  if (Read_Usual_Record(entry)) return entry;
-  return Read_Other_Entry();
+std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
+  if (const std::size_t count = Read_Usual_Records(room); count > 0) return room.first(count);
+  // Reading the next entry may refill the buffer, so it comes alone.
+  const std::optional<Entry> entry = Read_Other_Entry();
+  if (!entry) return {};
+  room.front() = *entry;
+  return room.first(1);
+}
+
+// Reads usual records into `room` until it is full or a record of another form comes; returns
+// how many it read.
+std::size_t ReminderFile::Read_Usual_Records(std::span<Entry> room) {
+  if (finished_ || white_space_pending_) return 0;
+  // The place in the text is kept in a local, where the entries written cannot alias it.
+  const char* const buffer = buffer_.get();
+  const std::size_t end = end_;
+  std::size_t position = position_;
+  std::size_t count = 0;
+  while (count < room.size() && Read_Usual_Record(buffer, position, end, room[count])) ++count;
+  position_ = position;
+  return count;
 }
 
 std::optional<Entry> ReminderFile::Read_Other_Entry() {
@@ -143,40 +194,6 @@ bool ReminderFile::Skip_White_Space() {
     return false;
   }
   white_space_pending_ = false;
-  return true;
-}
-
-// The usual record: both separators within kUsualReach bytes of its start, a month and a day of
-// one or two digits, and one line end before the next record. False, with nothing read, for any
-// other form, which Scan_Record then reads rule by rule.
-bool ReminderFile::Read_Usual_Record(Entry& entry) {
-  if (finished_ || white_space_pending_) return false;
-  const char* const record = buffer_.get() + position_;
-  std::uint64_t separators = Separators_Ahead(record);
-  const std::size_t occasion_length = Lowest_Bit(separators);
-  separators &= separators - 1;
-  if (separators == 0 || occasion_length == 0) return false;
-  const std::size_t month_end = Lowest_Bit(separators);
-  const std::size_t month_length = month_end - occasion_length - 1;
-  if (month_length - 1 > 1) return false;  // neither one digit nor two
-  const unsigned month_first = Digit_Value(record[occasion_length + 1]);
-  const unsigned month_last = Digit_Value(record[month_end - 1]);
-  const unsigned day_first = Digit_Value(record[month_end + 1]);
-  const unsigned day_second = Digit_Value(record[month_end + 2]);
-  const bool two_digit_day = day_second <= 9;
-  const std::size_t day_end = month_end + (two_digit_day ? 3 : 2);
-  // The line end and the byte after it must be text already read, not the sentinel.
-  if (month_first > 9 || month_last > 9 || day_first > 9 || position_ + day_end + 1 >= end_ ||
-      record[day_end] != '\n' || Is_White_Space(record[day_end + 1])) {
-    return false;
-  }
-  // One digit or two, told by arithmetic rather than by branches that would often be mispredicted.
-  const unsigned second_month_digit = static_cast<unsigned>(month_length) - 1;
-  entry.occasion = std::string_view(record, occasion_length);
-  entry.month =
-      static_cast<std::int16_t>(month_first + second_month_digit * (9 * month_first + month_last));
-  entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));
-  position_ += day_end + 1;
   return true;
 }
 

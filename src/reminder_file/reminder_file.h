@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/text_input.h"
@@ -49,8 +50,10 @@ class ReminderFile {
                         std::size_t initial_buffer_size = kDefaultBufferSize,
                         std::size_t max_record_size = kMaxRecordSize);
 
-  // The next entry, or none at the end of the entries.
-  std::optional<Entry> Read_Next_Entry();
+  // The next entries, read into `room`, which holds one at the least: as many as it holds while
+  // the records keep the usual form, or else the one next entry. Empty at the end of the entries.
+  // Their occasions are valid until the next read.
+  std::span<const Entry> Read_Entries(std::span<Entry> room);
   // True when a read error, or a record too large to read, ended the entries, rather than the
   // data did.
   bool Failed() const { return failed_; }
@@ -65,7 +68,7 @@ class ReminderFile {
     kRanOut,
   };
 
-  bool Read_Usual_Record(Entry& entry);
+  std::size_t Read_Usual_Records(std::span<Entry> room);
   std::optional<Entry> Read_Other_Entry();
   Scan Scan_Record(Entry& entry);
   bool Skip_White_Space();

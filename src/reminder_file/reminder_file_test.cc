@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,15 @@ void PrintTo(const ReadEntry& e, std::ostream* os) {
   *os << "{\"" << e.occasion << "\", " << e.month << ", " << e.day << "}";
 }
 
+// Reads into a room of three entries, so that runs of usual records end at the room's end as
+// well as at records of other forms.
 std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
   std::vector<ReadEntry> entries;
-  while (const std::optional<Entry> entry = file.Read_Next_Entry()) {
-    entries.push_back({std::string(entry->occasion), entry->month, entry->day});
+  Entry room[3];
+  for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
+    for (const Entry& entry : run) {
+      entries.push_back({std::string(entry.occasion), entry.month, entry.day});
+    }
   }
   return entries;
 }
@@ -41,7 +47,8 @@ std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_
   ReminderFile file(source, buffer_size);
   std::vector<ReadEntry> entries = Read_Entries(file);
   EXPECT_FALSE(file.Failed());
-  EXPECT_FALSE(file.Read_Next_Entry().has_value()) << "the end of the entries is final";
+  Entry room[1];
+  EXPECT_TRUE(file.Read_Entries(room).empty()) << "the end of the entries is final";
   return entries;
 }
 

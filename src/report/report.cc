@@ -2,7 +2,7 @@
 #include "report/report.h"
 
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string_view>
 
 #include "calendar/calendar.h"
@@ -41,6 +41,10 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
   Write_Line(page, kTodayTail);
 }
 
+// Entries are read a run at a time: the reader then keeps its place in the text in a register,
+// which the copies into the page could otherwise overwrite, as far as the compiler knows.
+constexpr std::size_t kEntriesAtOnce = 64;
+
 struct EntryLinesWritten {
   bool listed_any;   // at least one entry line was written
   bool read_failed;  // a read error, or a record too large to read, ended the entries
@@ -52,12 +56,17 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
   ListedDates listed(window);
   reminder_file::ReminderFile dates(fp);
   bool listed_any = false;
-  while (const std::optional<reminder_file::Entry> entry = dates.Read_Next_Entry()) {
-    const EntryLead* const lead = listed.Find(entry->month, entry->day);
-    if (lead == nullptr) continue;
-    listed_any = true;
-    page.Write_Line_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
-        lead->View(), entry->occasion);
+  reminder_file::Entry room[kEntriesAtOnce];
+  for (;;) {
+    const std::span<const reminder_file::Entry> entries = dates.Read_Entries(room);
+    if (entries.empty()) break;
+    for (const reminder_file::Entry& entry : entries) {
+      const EntryLead* const lead = listed.Find(entry.month, entry.day);
+      if (lead == nullptr) continue;
+      listed_any = true;
+      page.Write_Line_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
+          lead->View(), entry.occasion);
+    }
   }
   return {listed_any, dates.Failed()};
 }
