@@ -144,8 +144,9 @@ std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
 }
 
 // Reads usual records into `room` until it is full or a record of another form comes; returns
-// how many it read.
-std::size_t ReminderFile::Read_Usual_Records(std::span<Entry> room) {
+// how many it read. Kept out of line: inlined into the caller's loop, it ran short of registers
+// and took about a fifth longer.
+[[gnu::noinline]] std::size_t ReminderFile::Read_Usual_Records(std::span<Entry> room) {
   if (finished_ || white_space_pending_) return 0;
   // The place in the text is kept in a local, where the entries written cannot alias it.
   const char* const buffer = buffer_.get();
