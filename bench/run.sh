@@ -40,14 +40,14 @@ make_case e4m 4000000
 # median VALUES...: the median of the numbers given
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-# ratio CASE OUTPUT OTHER_COMMAND: rounds of hyperfine on ostrevan and OTHER in CASE's folder, their
-# output going to OUTPUT (pipe or null). Prints the medians over rounds of the wall-time ratio and
-# of the processor-time ratio, then ostrevan's and OTHER's wall and processor times in ms.
+# ratio CASE OUTPUT COMMAND OTHER_COMMAND: rounds of hyperfine on COMMAND and OTHER in CASE's folder,
+# their output going to OUTPUT (pipe or null). Prints the medians over rounds of the wall-time ratio
+# and of the processor-time ratio, then COMMAND's and OTHER's wall and processor times in ms.
 ratio() {
   local walls=() cpus=() our_wall=() our_cpu=() other_wall=() other_cpu=()
   for ((round = 0; round < rounds; round++)); do
     (cd "$work/$1" && hyperfine -N --style none --output="$2" --warmup 3 --min-runs 20 \
-      --export-csv "$work/round.csv" "$ostrevan" "$3" >/dev/null 2>&1)
+      --export-csv "$work/round.csv" "$3" "$4" >/dev/null 2>&1)
     # Columns: command, mean, stddev, median, user, system, min, max; user and system are means.
     read -r a ac b bc <<<"$(awk -F, 'NR == 2 {a = $4; ac = $5 + $6} NR == 3 {b = $4; bc = $5 + $6}
       END {print a, ac, b, bc}' "$work/round.csv")"
@@ -77,9 +77,9 @@ echo "(listed: $(cd "$work/e1m" && "$ostrevan" | grep -c ' days before ') entrie
 echo
 printf '%-12s %-6s %-8s %6s %6s %10s %10s %10s %10s  %-13s %s\n' case output against wall cpu \
   "ours ms" "ours cpu" "other ms" "other cpu" "wall target" "cpu target"
-row() {  # row CASE OUTPUT OTHER_LABEL OTHER_COMMAND WALL_TARGET CPU_TARGET
-  read -r wall cpu a ac b bc <<<"$(ratio "$1" "$2" "$4")"
-  printf '%-12s %-6s %-8s %6s %6s %10s %10s %10s %10s  %-13s %s\n' "$1" "$2" "$3" "$wall" "$cpu" \
+row() {  # row CASE OUTPUT OTHER_LABEL OTHER_COMMAND WALL_TARGET CPU_TARGET [COMMAND LABEL]
+  read -r wall cpu a ac b bc <<<"$(ratio "$1" "$2" "${7:-$ostrevan}" "$4")"
+  printf '%-12s %-6s %-8s %6s %6s %10s %10s %10s %10s  %-13s %s\n' "${8:-$1}" "$2" "$3" "$wall" "$cpu" \
     "$a" "$ac" "$b" "$bc" "$(verdict "$wall" "$5")" "$(verdict "$cpu" "$6")"
 }
 row e50 pipe true true 1.3 ""
@@ -87,6 +87,11 @@ row e1m pipe "wc -l" "wc -l dates" 3 3
 row e1m null "wc -l" "wc -l dates" "" ""
 row e1m_window pipe cat "cat dates" 2 2.5
 row e1m_window null cat "cat dates" "" ""
+# What the all-listed page costs before any reading or formatting: the page itself, made once,
+# copied into the pipe by cat. The page is 1.6 times the file, so this alone takes much of the
+# ratio that ostrevan has.
+(cd "$work/e1m_window" && "$ostrevan" >page)
+row e1m_window pipe cat "cat dates" "" "" "cat page" "page by cat"
 echo
 
 printf '%-34s %14s %14s %14s %s\n' "peak memory" "ostrevan KiB" "cat KiB" "difference" target
