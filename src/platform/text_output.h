@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -35,6 +37,12 @@ inline constexpr LineEnd kPlatformLineEnd = LineEnd::kCarriageReturnLineFeed;
 #else
 inline constexpr LineEnd kPlatformLineEnd = LineEnd::kLineFeed;
 #endif
+
+// The two pieces of a line that Write_Lines_Of_Blocks writes, before its line end.
+struct LineOfBlocks {
+  std::string_view lead;
+  std::string_view text;
+};
 
 // Buffered text output. The first failed write is remembered and everything after it is
 // dropped, so the caller checks once, at the end.
@@ -78,6 +86,40 @@ class TextOutput {
     Write_Text(lead);
     Write_Text(text);
     Write_Text("\n");
+  }
+  // Writes the line that `line_of(item)` gives for each of `items`, where it gives one, as
+  // Write_Line_Of_Blocks would; returns whether it wrote any. Room for all of them is made sure
+  // of once, and the place to write is kept in a local, so that each line costs little more
+  // than its copies.
+  template <std::size_t kLeadReadable, std::size_t kTextReadable, typename Item, typename LineOf>
+  bool Write_Lines_Of_Blocks(std::span<const Item> items, LineOf&& line_of) {
+    constexpr std::size_t kMostPerLine = kLeadReadable + kTextReadable + 1;
+    bool wrote_any = false;
+    std::size_t next = 0;
+    if (line_end_ == LineEnd::kLineFeed && items.size() <= buffer_size_ / kMostPerLine) {
+      if (items.size() > (buffer_size_ - used_) / kMostPerLine) Flush();
+      char* const start = buffer_.get() + used_;
+      char* out = start;
+      for (; next < items.size(); ++next) {
+        const std::optional<LineOfBlocks> line = line_of(items[next]);
+        if (!line) continue;
+        if (line->lead.size() > kLeadReadable || line->text.size() > kTextReadable) break;
+        wrote_any = true;
+        Copy_Block<kLeadReadable>(out, line->lead.data());
+        out += line->lead.size();
+        Copy_Block<kTextReadable>(out, line->text.data());
+        out += line->text.size();
+        *out++ = '\n';
+      }
+      used_ += out - start;
+    }
+    for (; next < items.size(); ++next) {
+      if (const std::optional<LineOfBlocks> line = line_of(items[next])) {
+        wrote_any = true;
+        Write_Line_Of_Blocks<kLeadReadable, kTextReadable>(line->lead, line->text);
+      }
+    }
+    return wrote_any;
   }
   // Writes `value` in decimal, with a leading "-" when negative.
   void Write_Number(int value);

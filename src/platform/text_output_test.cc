@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <numeric>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "test_streams.h"
 
@@ -38,24 +43,46 @@ TEST(TextOutput, WritesTextLargerThanItsBufferWhole) {
 
 TEST(TextOutput, WritesLinesOfBlocksAcrossItsBufferAndWithEitherLineEnd) {
   // Each piece lies at the start of 64 readable bytes, as the caller must promise; the lines go
-  // past the end of the buffer several times, and one piece is too long for a block.
+  // past the end of the buffer several times, and some pieces are too long for a block. They are
+  // written one at a time, and in runs of 1 to 40 lines where some items give no line.
   const std::string readable =
       "lead of a line " + std::string(64, '-') + "\n" + std::string(64, '.');
+  const auto line_of = [&](std::size_t i) -> std::optional<LineOfBlocks> {
+    if (i % 7 == 3) return std::nullopt;
+    return LineOfBlocks{std::string_view(readable.data(), i % 15),
+                        std::string_view(readable.data() + 15, i % 66)};
+  };
+  std::vector<std::size_t> items(10000);
+  std::iota(items.begin(), items.end(), 0);
   for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
-    StringSink sink;
-    TextOutput out(sink, line_end);
-    std::string expected;
     const std::string end = line_end == LineEnd::kLineFeed ? "\n" : "\r\n";
-    for (std::size_t i = 0; i < 10000; ++i) {
-      const std::string_view lead(readable.data(), i % 15);
-      const std::string_view text(readable.data() + 15, i % 66);
-      out.Write_Line_Of_Blocks<64, 64>(lead, text);
-      expected += std::string(lead);
-      for (const char c : text) expected += c == '\n' ? end : std::string(1, c);
+    std::string expected;
+    for (const std::size_t i : items) {
+      const std::optional<LineOfBlocks> line = line_of(i);
+      if (!line) continue;
+      expected += std::string(line->lead);
+      for (const char c : line->text) expected += c == '\n' ? end : std::string(1, c);
       expected += end;
     }
-    ASSERT_TRUE(out.Flush());
-    EXPECT_EQ(sink.bytes(), expected);
+    StringSink one_sink, runs_sink;
+    TextOutput one_at_a_time(one_sink, line_end), in_runs(runs_sink, line_end);
+    for (const std::size_t i : items) {
+      if (const std::optional<LineOfBlocks> line = line_of(i)) {
+        one_at_a_time.Write_Line_Of_Blocks<64, 64>(line->lead, line->text);
+      }
+    }
+    for (std::size_t start = 0, run = 1; start < items.size(); start += run, run = run % 40 + 1) {
+      const std::span<const std::size_t> run_items =
+          std::span<const std::size_t>(items).subspan(start, std::min(run, items.size() - start));
+      const bool any = std::any_of(run_items.begin(), run_items.end(),
+                                   [&](std::size_t i) { return line_of(i).has_value(); });
+      const bool wrote_any = in_runs.Write_Lines_Of_Blocks<64, 64>(run_items, line_of);
+      EXPECT_EQ(wrote_any, any) << "the run from item " << start;
+    }
+    ASSERT_TRUE(one_at_a_time.Flush());
+    ASSERT_TRUE(in_runs.Flush());
+    EXPECT_EQ(one_sink.bytes(), expected);
+    EXPECT_EQ(runs_sink.bytes(), expected);
   }
 }
 

@@ -2,6 +2,7 @@
 #include "report/report.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -56,17 +57,18 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
   ListedDates listed(window);
   reminder_file::ReminderFile dates(fp);
   bool listed_any = false;
+  const auto entry_line = [&](const reminder_file::Entry& entry) {
+    const EntryLead* const lead = listed.Find(entry.month, entry.day);
+    return lead == nullptr ? std::nullopt
+                           : std::optional(platform::LineOfBlocks{lead->View(), entry.occasion});
+  };
   reminder_file::Entry room[kEntriesAtOnce];
   for (;;) {
     const std::span<const reminder_file::Entry> entries = dates.Read_Entries(room);
     if (entries.empty()) break;
-    for (const reminder_file::Entry& entry : entries) {
-      const EntryLead* const lead = listed.Find(entry.month, entry.day);
-      if (lead == nullptr) continue;
-      listed_any = true;
-      page.Write_Line_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
-          lead->View(), entry.occasion);
-    }
+    listed_any |=
+        page.Write_Lines_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
+            entries, entry_line);
   }
   return {listed_any, dates.Failed()};
 }
