@@ -74,13 +74,7 @@ class TextOutput {
     if (line_end_ == LineEnd::kLineFeed && lead.size() <= kLeadReadable &&
         text.size() <= kTextReadable && kLeadReadable + kTextReadable < buffer_size_ - used_) {
       char* const start = buffer_.get() + used_;
-      char* out = start;
-      Copy_Block<kLeadReadable>(out, lead.data());
-      out += lead.size();
-      Copy_Block<kTextReadable>(out, text.data());
-      out += text.size();
-      *out++ = '\n';
-      used_ += out - start;
+      used_ += Put_Line_Of_Blocks<kLeadReadable, kTextReadable>(start, lead, text) - start;
       return;
     }
     Write_Text(lead);
@@ -105,11 +99,7 @@ class TextOutput {
         if (!line) continue;
         if (line->lead.size() > kLeadReadable || line->text.size() > kTextReadable) break;
         wrote_any = true;
-        Copy_Block<kLeadReadable>(out, line->lead.data());
-        out += line->lead.size();
-        Copy_Block<kTextReadable>(out, line->text.data());
-        out += line->text.size();
-        *out++ = '\n';
+        out = Put_Line_Of_Blocks<kLeadReadable, kTextReadable>(out, line->lead, line->text);
       }
       used_ += out - start;
     }
@@ -129,6 +119,17 @@ class TextOutput {
   int Error_Number() const { return error_number_; }
 
  private:
+  // Puts `lead`, `text` and a line feed at `out`, which has room for kLeadReadable +
+  // kTextReadable + 1 bytes, the pieces being no longer than their blocks; returns the end.
+  template <std::size_t kLeadReadable, std::size_t kTextReadable>
+  static char* Put_Line_Of_Blocks(char* out, std::string_view lead, std::string_view text) {
+    Copy_Block<kLeadReadable>(out, lead.data());
+    out += lead.size();
+    Copy_Block<kTextReadable>(out, text.data());
+    out += text.size();
+    *out++ = '\n';
+    return out;
+  }
   template <std::size_t kSize>
   static void Copy_Block(char* to, const char* from) {
     static_assert(kSize % 16 == 0);
