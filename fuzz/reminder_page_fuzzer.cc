@@ -24,8 +24,10 @@ namespace {
 using ostrevan::reminder_file::Entry;
 using ostrevan::reminder_file::ReminderFile;
 using ostrevan::testing::Days_In_Month;
+using ostrevan::testing::DiagnosticsLog;
 using ostrevan::testing::MemorySource;
-using ostrevan::testing::Page_For;
+using ostrevan::testing::PageRun;
+using ostrevan::testing::Run_Page;
 using ostrevan::testing::Serial_Day;
 
 constexpr int kWindowDays = 14;
@@ -72,14 +74,16 @@ struct Record {
 struct Records {
   std::vector<Record> entries;
   bool failed;
+  std::vector<std::string> told;
 };
 
 Records Read_Records(const std::string& bytes,
                      std::size_t buffer_size = ReminderFile::kDefaultBufferSize,
                      std::size_t max_record_size = ReminderFile::kMaxRecordSize) {
   MemorySource source(bytes);
-  ReminderFile file(source, buffer_size, max_record_size);
-  Records records{{}, false};
+  DiagnosticsLog log;
+  ReminderFile file(source, log, buffer_size, max_record_size);
+  Records records{{}, false, {}};
   Entry room[5];
   for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
     for (const Entry& entry : run) {
@@ -87,6 +91,7 @@ Records Read_Records(const std::string& bytes,
     }
   }
   records.failed = file.Failed();
+  records.told = log.lines();
   return records;
 }
 
@@ -150,6 +155,18 @@ void Check_Page(const std::string& page, const std::string& bytes, int year, int
         "the entry lines are followed by the closing and nothing else");
 }
 
+// What is told must be a few lines about the file, each showing no byte that could drive a
+// terminal.
+void Check_Told(const std::vector<std::string>& told) {
+  Check(told.size() <= ReminderFile::kPassedOverTold + 3, "only a few lines are told");
+  for (const std::string& line : told) {
+    Check(line.rfind("ostrevan: dates", 0) == 0, "each line names the file");
+    for (const char c : line) {
+      Check(static_cast<unsigned char>(c) >= ' ' && c != '\x7f', "no control byte is shown raw");
+    }
+  }
+}
+
 std::string With_Carriage_Returns(const std::string& bytes, std::uint8_t pattern) {
   std::string strewn;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -171,17 +188,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t carriage_return_pattern = data[4];
   const std::string bytes(reinterpret_cast<const char*>(data) + kDateBytes, size - kDateBytes);
 
-  const std::string page = Page_For(bytes, year, month, day);
-  Check_Page(page, bytes, year, month, day);
+  const PageRun run = Run_Page(bytes, year, month, day);
+  Check(run.whole, "the page is written whole");
+  Check_Page(run.page, bytes, year, month, day);
+  Check_Told(run.told);
 
+  const auto same_run = [&](const PageRun& other) {
+    return other.page == run.page && other.told == run.told;
+  };
   const auto lf = ostrevan::platform::LineEnd::kLineFeed;
-  Check(Page_For(bytes, year, month, day, lf, 1) == page, "one-byte reads give the same page");
+  Check(same_run(Run_Page(bytes, year, month, day, lf, 1)), "one-byte reads change nothing");
   // A small buffer puts its edge at every place in the records.
-  Check(Read_Records(bytes, 1 + data[3] % 16).entries == Read_Records(bytes).entries,
-        "the buffer's size changes no entry");
-  Check(Page_For(With_Carriage_Returns(bytes, carriage_return_pattern), year, month, day) == page,
+  const Records records = Read_Records(bytes);
+  const Records small_buffer = Read_Records(bytes, 1 + data[3] % 16);
+  Check(small_buffer.entries == records.entries && small_buffer.told == records.told,
+        "the buffer's size changes nothing");
+  Check(same_run(Run_Page(With_Carriage_Returns(bytes, carriage_return_pattern), year, month, day)),
         "carriage returns change nothing");
-  Check(Page_For(bytes + '\x1a' + bytes, year, month, day) == page,
+  Check(same_run(Run_Page(bytes + '\x1a' + bytes, year, month, day)),
         "nothing after a Ctrl-Z is read");
   Check_Record_Bound(bytes, 8 + data[1] % 64);
   return 0;

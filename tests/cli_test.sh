@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Runs the built program as a user would, in scratch directories: the real clock, the run marker,
-# an unreadable reminder file, ignored arguments, standard output that fails, FIFOs, and files that
-# never end or are far too large.
+# Runs the built program as a user would, in scratch directories: the clock and the time zone, the
+# run marker, missing and unreadable reminder files and what standard error says of them, ignored
+# arguments, closed descriptors, standard output that fails at once or part way, FIFOs, files that
+# never end or are far too large, and memory that runs out at each allocation in turn.
 # Usage: cli_test.sh PATH_TO_OSTREVAN
 # With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
 # program's page is expected with carriage return and line feed line ends. OSTREVAN_SANITIZED, for
 # a build with the sanitizers, leaves out the cases under faketime and with bounded memory.
+# OSTREVAN_FAILING_ALLOCATOR names the preload that fails one allocation of a run.
 set -u
 program=$(realpath "$1")
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
 line_end=$'\n'
-[[ $program == *.exe ]] && line_end=$'\r\n'
-ostrevan() { "${emulator[@]}" "$program" "$@"; }
+windows=""
+[[ $program == *.exe ]] && line_end=$'\r\n' windows=yes
 pages=$(cd "$(dirname "$0")/pages" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -28,6 +30,34 @@ check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for t
   fi
 }
 
+# Whether faketime's preload reaches the program: not with the sanitizers, whose runtime it can
+# deadlock at start, and only for a program of the host's word size, or the emulator that runs one.
+elf_class() { od -An -j4 -N1 -tu1 "$1" | tr -d ' '; }
+fake_clock=""
+if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
+  echo "a sanitized build: the cases under faketime did not run, and the real clock is used"
+elif ! command -v faketime >/dev/null; then
+  echo "faketime is not installed: the faked clock cases did not run, and the real clock is used"
+elif [ ${#emulator[@]} -eq 0 ] && [ -z "$windows" ] &&
+  [ "$(elf_class "$program")" != "$(elf_class "$(command -v bash)")" ]; then
+  echo "a program of another word size than the host's faketime: the faked clock cases did not run"
+else
+  fake_clock=yes
+fi
+emulated=("${emulator[@]}")
+# The preloads are for qemu itself; the emulated program's loader could not load them.
+[[ ${emulator[0]:-} == qemu-* ]] && emulated+=(-U LD_PRELOAD)
+
+# Runs the program, at noon of the day the test began where faketime reaches it, so that
+# passing midnight during the test changes nothing.
+today=$(date +%F)
+run_command=("${emulator[@]}" "$program")
+[ -n "$fake_clock" ] && run_command=(env TZ=UTC0 faketime "$today 12:00:00" "${emulated[@]}" "$program")
+ostrevan() { "${run_command[@]}" "$@"; }
+read -r month day <<<"$(date -d "$today" +'%-m %-d')"
+read -r next_month next_day <<<"$(date -d "$today + 1 day" +'%-m %-d')"
+read -r far_month far_day <<<"$(date -d "$today + 20 days" +'%-m %-d')"
+
 banner() {  # banner MONTH DAY
   printf 'Ostrevan - Ver 1.0\nCopyright (c) 2026 The Ostrevan developers\n'
   printf '*****************************************************\n'
@@ -35,8 +65,15 @@ banner() {  # banner MONTH DAY
   printf -- '---------------- Today is %d %d ---------------------\n' "$1" "$2"
 }
 stars='*****************************************************'
+unread_page="$(banner "$month" "$day")
+Sorry, I can't read dates
+No noted dates to report...
+$stars
+"$'\f\f'
 
-# Runs the program in directory $1 with the remaining arguments; sets out, err and status.
+# Runs the program in directory $1 with the remaining arguments; sets out, err and status. Of
+# standard error under wine, only the program's lines: wine may first say that its own files
+# look out of date.
 run_in() {
   local dir=$1
   shift
@@ -44,32 +81,33 @@ run_in() {
   status=$?
   out=$(cat "$scratch/out"; echo x)
   out=${out%x}
-  err=$(cat "$scratch/err")
+  err=$(told <"$scratch/err")
+}
+told() {  # the lines of standard error given
+  if [ -n "$windows" ]; then tr -d '\r' | grep -a '^ostrevan: '; else cat; fi
 }
 
 mkdir "$scratch/clock"
 touch "$scratch/clock/okay"
-# The real clock: today's and tomorrow's entries are listed, the one 20 days ahead is not.
-for attempt in 1 2; do
-  read -r month day <<<"$(date +'%-m %-d')"
-  read -r next_month next_day <<<"$(date -d tomorrow +'%-m %-d')"
-  read -r far_month far_day <<<"$(date -d '+20 days' +'%-m %-d')"
-  printf 'Today;%d;%d\nFar ahead;%d;%d\nTomorrow;%d;%d\n' "$month" "$day" "$far_month" "$far_day" \
-    "$next_month" "$next_day" >"$scratch/clock/dates"
-  run_in "$scratch/clock"
-  [ "$(date +'%-m %-d')" == "$month $day" ] && break  # else midnight passed: once more
-done
+printf 'Today;%d;%d\nFar ahead;%d;%d\nTomorrow;%d;%d\n' "$month" "$day" "$far_month" "$far_day" \
+  "$next_month" "$next_day" >"$scratch/clock/dates"
+run_in "$scratch/clock"
 expected="$(banner "$month" "$day")
 $month $day ---> 0 days before Today
 $next_month $next_day ---> 1 days before Tomorrow
 $stars
 "$'\f'
-check "real clock page" "$expected" "$out"
-check "real clock status" 0 "$status"
-check "real clock stderr" "" "$err"
+check "today's page" "$expected" "$out"
+check "today's page: status" 0 "$status"
+check "today's page: stderr" "" "$err"
 
 run_in "$scratch/clock" --help -x dates
 check "arguments change nothing" "$expected" "$out"
+
+# With standard input closed, okay is opened on descriptor 0; nothing changes.
+(cd "$scratch/clock" && ostrevan <&- >"$scratch/out" 2>"$scratch/err")
+check "closed standard input: status" 0 "$?"
+check "closed standard input: page" "$expected"x "$(cat "$scratch/out"; echo x)"
 
 mkdir "$scratch/no_marker"
 cp "$scratch/clock/dates" "$scratch/no_marker/"
@@ -77,53 +115,117 @@ run_in "$scratch/no_marker"
 check "no run marker: no output" "" "$out$err"
 check "no run marker: status" 0 "$status"
 
-mkdir -p "$scratch/dates_directory/dates"
-touch "$scratch/dates_directory/okay"
-run_in "$scratch/dates_directory"
-check "dates is a directory" "$(banner "$month" "$day")
-Sorry, I can't read dates
-No noted dates to report...
-$stars
-"$'\f\f' "$out"
+# The reminder file that cannot be read: the page says so, and standard error says why.
+mkdir -p "$scratch/unreadable/dates"
+touch "$scratch/unreadable/okay"
+run_in "$scratch/unreadable"
+check "dates is a directory: page" "$unread_page" "$out"
 check "dates is a directory: status" 0 "$status"
+# Windows does not open a directory as a file.
+check "dates is a directory: stderr" \
+  "ostrevan: dates: $([ -n "$windows" ] && echo "Permission denied" || echo "Is a directory")" "$err"
+rmdir "$scratch/unreadable/dates"
+run_in "$scratch/unreadable"
+check "dates is missing: page" "$unread_page" "$out"
+check "dates is missing: stderr" "ostrevan: dates: No such file or directory" "$err"
+if [ -z "$windows" ]; then
+  ln -s dates "$scratch/unreadable/dates"
+  run_in "$scratch/unreadable"
+  check "dates is a link to itself: page" "$unread_page" "$out"
+  check "dates is a link to itself: stderr" "ostrevan: dates: Too many levels of symbolic links" "$err"
+fi
 
-(cd "$scratch/clock" && ostrevan >/dev/full 2>"$scratch/err")
+# Every page fixture tells on standard error what its NAME.told says, and nothing where there is
+# none: of a well-formed file, nothing at all.
+mkdir "$scratch/fixtures"
+touch "$scratch/fixtures/okay"
+for dates in "$pages"/*.dates; do
+  name=$(basename "$dates" .dates)
+  cp "$dates" "$scratch/fixtures/dates"
+  run_in "$scratch/fixtures"
+  told=""
+  [ -e "$pages/$name.told" ] && told=$(cat "$pages/$name.told")
+  check "fixture $name: stderr" "$told" "$err"
+done
+
+# Where standard output is not usable, the clock does not matter: faketime's own tools would
+# fail there first.
+direct=("${emulator[@]}" "$program")
+(cd "$scratch/clock" && "${direct[@]}" >/dev/full 2>"$scratch/err")
 check "full disk: status" 1 "$?"
 check "full disk: message" "ostrevan: write error: No space left on device
 x" "$(cat "$scratch/err"; echo x)"
 
-(cd "$scratch/clock" && ostrevan >&- 2>"$scratch/err")
+(cd "$scratch/clock" && "${direct[@]}" >&- 2>"$scratch/err")
 check "closed output: status" 1 "$?"
 check "closed output: message" "ostrevan: write error: Bad file descriptor
 x" "$(cat "$scratch/err"; echo x)"
 
-# A reader that stops early ends the program as it ends other tools that write to a pipe: by
-# SIGPIPE, with no message. Windows has no such signal.
-if [[ $program != *.exe ]]; then
-  mkdir "$scratch/closed_pipe"
-  touch "$scratch/closed_pipe/okay"
-  for ((i = 0; i < 20000; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"; done \
-    >"$scratch/closed_pipe/dates"
-  (cd "$scratch/closed_pipe" && ostrevan 2>"$scratch/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
+# A long page, every entry listed today.
+mkdir "$scratch/long_page"
+touch "$scratch/long_page/okay"
+for ((i = 0; i < 20000; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"; done \
+  >"$scratch/long_page/dates"
+(cd "$scratch/long_page" && ostrevan >"$scratch/long_page.page")
+
+# Signals that end other tools that write end this one too, with no message: a reader that
+# stops early (SIGPIPE), a file size limit (SIGXFSZ). Windows has neither.
+if [ -z "$windows" ]; then
+  (cd "$scratch/long_page" && "${direct[@]}" 2>"$scratch/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
   check "closed pipe: status" 141 "$?"
   check "closed pipe: stderr" "" "$(cat "$scratch/err")"
+
+  limited_size() {  # limited_size TRAP: the long page into a file of at most 4 KiB
+    (cd "$scratch/long_page" && bash -c 'trap "$1" XFSZ; ulimit -f 4; exec "${@:2}"' - "$1" \
+      "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err") 2>/dev/null
+  }
+  limited_size -
+  check "file size limit: status" 153 "$?"
+  check "file size limit: stderr" "" "$(cat "$scratch/err")"
+  # Ignored, the signal leaves a write that fails part way: what went out is the page's start.
+  limited_size ""
+  check "write failing part way: status" 1 "$?"
+  check "write failing part way: message" "ostrevan: write error: File too large" "$(cat "$scratch/err")"
+  check "write failing part way: the page's first 4 KiB" "$(head -c 4096 "$scratch/long_page.page" | od -c)" \
+    "$(od -c "$scratch/out")"
 fi
 
 # Neither a FIFO named okay, which no one writes, nor one named dates, which is read as it comes,
-# holds the run up. Windows has no FIFOs.
-if [[ $program != *.exe ]]; then
+# holds the run up: past a Ctrl-Z, or past a record that ends the entries, the page does not wait
+# for more. Windows has no FIFOs.
+if [ -z "$windows" ]; then
   mkdir "$scratch/fifos"
-  mkfifo "$scratch/fifos/okay" "$scratch/fifos/dates"
-  { printf 'Today;%d;%d\n' "$month" "$day"; sleep 0.2; printf 'Tomorrow;%d;%d\n' "$next_month" "$next_day"; } \
-    >"$scratch/fifos/dates" &
-  (cd "$scratch/fifos" && timeout 20 "${emulator[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
-  check "FIFOs: status" 0 "$?"
-  check "FIFOs: page" "$(banner "$month" "$day")
+  mkfifo "$scratch/fifos/okay"
+  fifo_case() {  # fifo_case NAME EXPECTED_PAGE EXPECTED_STDERR: the writer is running
+    (cd "$scratch/fifos" && timeout 20 "${run_command[@]}" >"$scratch/out" 2>"$scratch/err")
+    check "$1: status" 0 "$?"
+    check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
+    check "$1: stderr" "$3" "$(cat "$scratch/err")"
+    kill "$writer" 2>/dev/null
+    wait
+    rm -f "$scratch/fifos/dates"
+  }
+  listed_both="$(banner "$month" "$day")
 $month $day ---> 0 days before Today
 $next_month $next_day ---> 1 days before Tomorrow
 $stars
-"$'\f'x "$(cat "$scratch/out"; echo x)"
-  wait
+"$'\f'
+  mkfifo "$scratch/fifos/dates"
+  { printf 'Today;%d;%d\n' "$month" "$day"; sleep 0.2; printf 'Tomorrow;%d;%d\n' "$next_month" "$next_day"; } \
+    >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO written in two parts" "$listed_both" ""
+  mkfifo "$scratch/fifos/dates"
+  { printf 'Today;%d;%d\nTomorrow;%d;%d\n\032' "$month" "$day" "$next_month" "$next_day"; exec sleep 60; } \
+    >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a Ctrl-Z" "$listed_both" ""
+  mkfifo "$scratch/fifos/dates"
+  { printf 'Today;%d;%d\nTomorrow;%d;%d\nBad;;' "$month" "$day" "$next_month" "$next_day"; exec sleep 60; } \
+    >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a bad record" "$listed_both" \
+    "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read"
 fi
 
 # Files that never end, or are huge, or hold a record far too long to be real: the page says the
@@ -141,11 +243,11 @@ else
   today_record=$(printf 'Today;%d;%d\n' "$month" "$day")
   listed_today="$(banner "$month" "$day")
 $month $day ---> 0 days before Today"
-  hostile_case() {  # hostile_case NAME EXPECTED_PAGE: the dates file or FIFO is in place
+  hostile_case() {  # hostile_case NAME EXPECTED_PAGE EXPECTED_STDERR: dates is in place
     limited 32768
     check "$1: status" 0 "$?"
     check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
-    check "$1: stderr" "" "$(cat "$scratch/err")"
+    check "$1: stderr" "$3" "$(cat "$scratch/err")"
     rm -f "$scratch/hostile/dates"
     wait
   }
@@ -153,34 +255,31 @@ $month $day ---> 0 days before Today"
 Sorry, I can't read dates
 $stars
 "$'\f'
+  too_large() { echo "ostrevan: dates:$1: a record of more than 16 MiB begins here; the records from it on were not read"; }
 
   # /dev/zero holds no record at all: the page lists nothing.
   ln -s /dev/zero "$scratch/hostile/dates"
-  hostile_case "/dev/zero" "$(banner "$month" "$day")
-Sorry, I can't read dates
-No noted dates to report...
-$stars
-"$'\f\f'
+  hostile_case "/dev/zero" "$unread_page" "$(too_large 1)"
 
   printf '%s\n' "$today_record" >"$scratch/hostile/dates"
   truncate -s 3G "$scratch/hostile/dates"
-  hostile_case "3 GB sparse file" "$unreadable_after_today"
+  hostile_case "3 GB sparse file" "$unreadable_after_today" "$(too_large 2)"
 
   mkfifo "$scratch/hostile/dates"
   { printf '%s\n' "$today_record"; head -c 400M /dev/zero; } >"$scratch/hostile/dates" 2>/dev/null &
-  hostile_case "FIFO of 400 MB of NULs" "$unreadable_after_today"
+  hostile_case "FIFO of 400 MB of NULs" "$unreadable_after_today" "$(too_large 2)"
 
   mkfifo "$scratch/hostile/dates"
   { printf '%s\nMonth;' "$today_record"; head -c 400M /dev/zero | tr '\0' 9; } \
     >"$scratch/hostile/dates" 2>/dev/null &
-  hostile_case "month of 400 MB of digits" "$unreadable_after_today"
+  hostile_case "month of 400 MB of digits" "$unreadable_after_today" "$(too_large 2)"
 
   # Past a Ctrl-Z nothing is read, however much there is.
   printf '%s\n\032' "$today_record" >"$scratch/hostile/dates"
   truncate -s 5G "$scratch/hostile/dates"
   hostile_case "Ctrl-Z before 5 GB" "$listed_today
 $stars
-"$'\f'
+"$'\f' ""
 
   # Memory that runs out all the same: what the page has so far goes out, and the run fails.
   ln -s /dev/zero "$scratch/hostile/dates"
@@ -189,41 +288,107 @@ $stars
   check "out of memory: page so far" "$(banner "$month" "$day")
 x" "$(cat "$scratch/out"; echo x)"
   check "out of memory: message" "ostrevan: out of memory" "$(cat "$scratch/err")"
+
+  # Whatever the limit, the program either cannot be loaded at all or ends by its own word.
+  rm -f "$scratch/hostile/dates"
+  cp "$scratch/long_page/dates" "$scratch/hostile/dates"
+  outcomes=""
+  for ((kib = 1024; kib <= 8192; kib += 64)); do
+    limited "$kib"
+    status=$?
+    case $status in
+      0) outcomes+=0 ;;
+      1) [ "$(cat "$scratch/err")" == "ostrevan: out of memory" ] && outcomes+=1 || outcomes+="($kib: $(head -c 80 "$scratch/err"))" ;;
+      127) outcomes+=- ;;
+      *) outcomes+="($kib: status $status)" ;;
+    esac
+  done
+  check "every address space limit: not loaded, out of memory, or the page" \
+    "$(grep -oE '^[-01]*0$' <<<"$outcomes")" "$outcomes"
+  rm -f "$scratch/hostile/dates"
 fi
 
-# A clock-faking preload reaches the binary's time calls, so a fixed day gives a fixture page. It
-# is the host's library, so it reaches only a program of the host's word size, or the emulator
-# that runs one; a day past 2038 shows that the clock reads past 32 bits.
-elf_class() { od -An -j4 -N1 -tu1 "$1" | tr -d ' '; }
-if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
-  echo "a sanitized build: the faked clock cases did not run"
-elif ! command -v faketime >/dev/null; then
-  echo "faketime is not installed: the faked clock cases did not run"
-elif [ ${#emulator[@]} -eq 0 ] && [[ $program != *.exe ]] &&
-  [ "$(elf_class "$program")" != "$(elf_class "$(command -v bash)")" ]; then
-  echo "a program of another word size than the host's faketime: the faked clock cases did not run"
+# Each allocation of a run fails in turn: the run gives the whole page, or says that memory ran
+# out after what the page had so far. The file holds a record long enough to grow the buffer.
+if [ -z "${OSTREVAN_FAILING_ALLOCATOR:-}" ]; then
+  echo "no failing allocator for this build: the cases of each allocation failing did not run"
 else
+  mkdir "$scratch/allocations"
+  touch "$scratch/allocations/okay"
+  { printf 'Today;%d;%d\nMonth 25;25;1\n' "$month" "$day"; head -c 300000 /dev/zero | tr '\0' o
+    printf ';%d;%d\nTypo;1,2\n' "$next_month" "$next_day"; } >"$scratch/allocations/dates"
+  allocation_run() {  # allocation_run [N]
+    (cd "$scratch/allocations" && TZ=UTC0 LD_PRELOAD="$OSTREVAN_FAILING_ALLOCATOR" \
+      OSTREVAN_FAIL_ALLOCATION="${1:-0}" OSTREVAN_FAILED_ALLOCATION_MARK="$scratch/failed" \
+      "$program" >"$scratch/out" 2>"$scratch/err")
+  }
+  allocation_run
+  check "allocations: a run without failures" 0 "$?"
+  cp "$scratch/out" "$scratch/whole_page"
+  cp "$scratch/err" "$scratch/whole_err"
+  failed=0
+  for ((n = 1; n <= 200; n++)); do
+    rm -f "$scratch/failed"
+    allocation_run "$n"
+    status=$?
+    [ -e "$scratch/failed" ] || break
+    failed=$((failed + 1))
+    if [ "$status" -eq 0 ]; then
+      check "allocation $n failing: the whole page" "$(od -c "$scratch/whole_page")" "$(od -c "$scratch/out")"
+      check "allocation $n failing: stderr" "$(cat "$scratch/whole_err")" "$(cat "$scratch/err")"
+    else
+      check "allocation $n failing: status" 1 "$status"
+      check "allocation $n failing: message" "ostrevan: out of memory" "$(tail -n 1 "$scratch/err")"
+      check "allocation $n failing: the page so far" \
+        "$(head -c "$(wc -c <"$scratch/out")" "$scratch/whole_page" | od -c)" "$(od -c "$scratch/out")"
+    fi
+  done
+  check "allocations: each one failed in turn, to the last" "yes" \
+    "$([ "$failed" -gt 0 ] && [ ! -e "$scratch/failed" ] && echo yes)"
+fi
+
+if [ -n "$fake_clock" ]; then
   mkdir "$scratch/faked"
   touch "$scratch/faked/okay"
-  faked_run=("${emulator[@]}")
-  # The preload is for qemu itself; the emulated program's loader could not load it.
-  [[ ${emulator[0]:-} == qemu-* ]] && faked_run+=(-U LD_PRELOAD)
   # The second day shows the year on the page: in a common year 29 February is 1 March's day.
   for faked in "leap_year_december 2028-12-28" "february_29_leap_year 2028-02-28" \
     "past_32_bit_time 2038-01-20"; do
     read -r fixture day <<<"$faked"
     cp "$pages/$fixture.dates" "$scratch/faked/dates"
-    (cd "$scratch/faked" && TZ=UTC faketime "$day 12:00:00" "${faked_run[@]}" "$program" >"$scratch/out")
+    (cd "$scratch/faked" && TZ=UTC0 faketime "$day 12:00:00" "${emulated[@]}" "$program" >"$scratch/out")
     check "faked clock page, $day" "$(cat "$pages/$fixture.page"; echo x)" "$(cat "$scratch/out"; echo x)"
   done
-  # A clock a million years on gives no date that the page can show: the run fails, saying so.
-  (cd "$scratch/faked" && faketime -f '+1000000y' "${faked_run[@]}" "$program" >"$scratch/out" \
-    2>"$scratch/err")
+
+  # The date is the local one: at 11:00 on 31 December in universal time, it is already New
+  # Year's Day fourteen hours east, and still 30 December twelve hours west.
+  printf 'New Year;1;1\nNew Year'"'"'s Eve;12;31\n' >"$scratch/faked/dates"
+  for zone in "UTC0 12 31 1 1 1 12 31 0" "XXX-14 1 1 1 1 0" "XXX+12 12 30 1 1 2 12 31 1"; do
+    read -r tz today_month today_day entries <<<"$zone"
+    read -r -a listed <<<"$entries"
+    expected_page="$(banner "$today_month" "$today_day")"
+    for ((i = 0; i < ${#listed[@]}; i += 3)); do
+      name="New Year"
+      [ "${listed[i]}" == 12 ] && name="New Year's Eve"
+      expected_page+=$'\n'"${listed[i]} ${listed[i + 1]} ---> ${listed[i + 2]} days before $name"
+    done
+    (cd "$scratch/faked" && TZ=UTC0 faketime "2027-12-31 11:00:00" env TZ="$tz" "${emulated[@]}" "$program" \
+      >"$scratch/out")
+    check "time zone $tz" "$expected_page
+$stars
+"$'\f'x "$(cat "$scratch/out"; echo x)"
+  done
+
+  # A clock a million years on gives no date that the page can show: the run fails, saying so;
+  # but without okay it ends at once, silently, before the clock is read.
+  (cd "$scratch/faked" && faketime -f '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
   check "unreadable clock: status" 1 "$?"
   check "unreadable clock: no page" "" "$(cat "$scratch/out")"
-  # The last line: wine may first say that its own files look out of date.
   check "unreadable clock: message" "ostrevan: cannot read today's date from the clock" \
-    "$(tr -d '\r' <"$scratch/err" | tail -n 1)"
+    "$(told <"$scratch/err")"
+  rm "$scratch/faked/okay"
+  (cd "$scratch/faked" && faketime -f '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
+  check "unreadable clock, no okay: status" 0 "$?"
+  check "unreadable clock, no okay: silent" "" "$(cat "$scratch/out" "$scratch/err")"
 fi
 
 echo "cli: $passes passed, $failures failed"

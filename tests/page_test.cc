@@ -1,5 +1,6 @@
 // Whole pages: each NAME.dates in pages/, read on the day the table gives, must make NAME.page
-// byte for byte. A case without NAME.dates runs as if the file could not be opened.
+// byte for byte, and tell the lines of NAME.told, or nothing where there is none. A case without
+// NAME.dates runs as if the file could not be opened.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -48,10 +49,14 @@ TEST_P(Page, MatchesItsFixture) {
     dates = std::make_unique<testing::MemorySource>(*bytes);
   }
   testing::StringSink sink;
-  platform::TextOutput page(sink);
-  report::Write_Reminder_Page(c.today, std::move(dates), page);
-  ASSERT_TRUE(page.Flush());
+  testing::DiagnosticsLog log;
+  testing::BufferedOutput page(sink, platform::kPlatformLineEnd);
+  ASSERT_TRUE(report::Write_Reminder_Page(c.today, dates.get(), *page, log));
+  ASSERT_TRUE(page->Flush());
   EXPECT_EQ(sink.bytes(), With_Platform_Line_Ends(*expected));
+  std::string told;
+  for (const std::string& line : log.lines()) told += line + "\n";
+  EXPECT_EQ(told, Read_File(std::string(c.name) + ".told").value_or(""));
 }
 
 // year, day, month: the order of the date record's fields.

@@ -11,7 +11,10 @@
 namespace ostrevan::testing {
 
 std::ptrdiff_t MemorySource::Read(char* buffer, std::size_t size) {
-  if (served_ >= fail_at_) return -1;
+  if (served_ >= fail_at_) {
+    errno = EIO;
+    return -1;
+  }
   const std::size_t count =
       std::min({size, piece_size_, bytes_.size() - served_, fail_at_ - served_});
   std::memcpy(buffer, bytes_.data() + served_, count);
@@ -30,23 +33,37 @@ std::ptrdiff_t EndlessSource::Read(char* buffer, std::size_t size) {
 }
 
 bool StringSink::Write(const char* data, std::size_t size) {
-  if (size > capacity_ - bytes_.size()) {
+  if (failed_) ++writes_after_failing_;
+  const std::size_t room = capacity_ - bytes_.size();
+  bytes_.append(data, std::min(size, room));
+  if (size > room) {
+    failed_ = true;
     errno = ENOSPC;
     return false;
   }
-  bytes_.append(data, size);
   return true;
+}
+
+void DiagnosticsLog::Tell(std::string_view message) {
+  lines_.push_back("ostrevan: " + std::string(message));
+}
+
+PageRun Run_Page(const std::string& dates, int year, int month, int day, platform::LineEnd line_end,
+                 std::size_t piece_size, std::size_t buffer_size) {
+  StringSink sink;
+  DiagnosticsLog log;
+  BufferedOutput page(sink, line_end, buffer_size);
+  const platform::date today{static_cast<std::int16_t>(year), static_cast<std::int8_t>(day),
+                             static_cast<std::int8_t>(month)};
+  MemorySource source(dates, piece_size);
+  const bool whole = report::Write_Reminder_Page(today, &source, *page, log);
+  const bool written = page->Flush();
+  return {sink.bytes(), log.lines(), whole && written};
 }
 
 std::string Page_For(const std::string& dates, int year, int month, int day,
                      platform::LineEnd line_end, std::size_t piece_size) {
-  StringSink sink;
-  platform::TextOutput page(sink, line_end);
-  const platform::date today{static_cast<std::int16_t>(year), static_cast<std::int8_t>(day),
-                             static_cast<std::int8_t>(month)};
-  report::Write_Reminder_Page(today, std::make_unique<MemorySource>(dates, piece_size), page);
-  page.Flush();
-  return sink.bytes();
+  return Run_Page(dates, year, month, day, line_end, piece_size).page;
 }
 
 }  // namespace ostrevan::testing

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/diagnostics.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
 
@@ -44,7 +47,9 @@ class EndlessSource final : public platform::ByteSource {
   std::uint64_t served_ = 0;
 };
 
-// Collects what is written; with `capacity`, fails like a full disk past that many bytes.
+// Collects what is written; with `capacity`, fails like a full disk past that many bytes, having
+// taken the part of the write that still fitted, as a file does. Counts the writes it is asked
+// for after that.
 class StringSink final : public platform::ByteSink {
  public:
   static constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
@@ -52,14 +57,53 @@ class StringSink final : public platform::ByteSink {
 
   bool Write(const char* data, std::size_t size) override;
   const std::string& bytes() const { return bytes_; }
+  int Writes_After_Failing() const { return writes_after_failing_; }
 
  private:
   std::size_t capacity_;
   std::string bytes_;
+  bool failed_ = false;
+  int writes_after_failing_ = 0;
 };
 
-// The whole page for the reminder file `dates` on the given day, the file read `piece_size` bytes
-// at a time.
+// Keeps the lines told, each as standard error would show it.
+class DiagnosticsLog final : public platform::Diagnostics {
+ public:
+  void Tell(std::string_view message) override;
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A TextOutput writing into `sink` through a buffer of its own of `buffer_size` bytes.
+class BufferedOutput {
+ public:
+  explicit BufferedOutput(platform::ByteSink& sink,
+                          platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                          std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize)
+      : buffer_(buffer_size), output_(sink, buffer_, line_end) {}
+  platform::TextOutput& operator*() { return output_; }
+  platform::TextOutput* operator->() { return &output_; }
+
+ private:
+  std::vector<char> buffer_;
+  platform::TextOutput output_;
+};
+
+// A whole run of the page for the reminder file `dates` on the given day, the file read
+// `piece_size` bytes at a time, the page written through a buffer of `buffer_size` bytes.
+struct PageRun {
+  std::string page;
+  std::vector<std::string> told;  // the lines for standard error
+  bool whole;                     // the page was written whole
+};
+PageRun Run_Page(const std::string& dates, int year, int month, int day,
+                 platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                 std::size_t piece_size = MemorySource::kNever,
+                 std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize);
+
+// Just the page of Run_Page.
 std::string Page_For(const std::string& dates, int year, int month, int day,
                      platform::LineEnd line_end = platform::LineEnd::kLineFeed,
                      std::size_t piece_size = MemorySource::kNever);

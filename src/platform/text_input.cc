@@ -1,10 +1,16 @@
 // Text-mode reading: raw bytes in, carriage returns out, Ctrl-Z as the end.
 #include "platform/text_input.h"
 
-#include <cstring>
-
-#if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace ostrevan::platform {
@@ -28,34 +34,52 @@ std::size_t Drop_Carriage_Returns(char* buffer, std::size_t size) {
   return write - buffer;
 }
 
+#ifdef _WIN32
+int Open_For_Reading(const char* path) {
+  return _open(path, _O_RDONLY | _O_BINARY);
+}
+#else
+int Open_For_Reading(const char* path) {
+  return open(path, O_RDONLY | O_CLOEXEC);
+}
+#endif
+
 }  // namespace
 
-std::unique_ptr<FileSource> FileSource::Open(const char* path) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return nullptr;
-  // The caller reads in large blocks of its own; a second buffer would only copy them again.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return std::unique_ptr<FileSource>(new FileSource(file));
+FileSource::FileSource(const char* path) : descriptor_(Open_For_Reading(path)) {
+  if (descriptor_ < 0) open_error_ = errno;
 }
 
+#ifdef _WIN32
 FileSource::~FileSource() {
-  std::fclose(file_);
+  if (Is_Open()) _close(descriptor_);
 }
 
 std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
-  const std::size_t count = std::fread(buffer, 1, size, file_);
-  if (count > 0) return static_cast<std::ptrdiff_t>(count);
-  return std::ferror(file_) ? -1 : 0;
+  return _read(descriptor_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
 bool Open_And_Keep(const char* path) {
-#if defined(__unix__) || defined(__APPLE__)
+  return _open(path, _O_RDONLY) >= 0;
+}
+#else
+FileSource::~FileSource() {
+  if (Is_Open()) close(descriptor_);
+}
+
+std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
+  ssize_t count;
+  do {
+    count = read(descriptor_, buffer, std::min<std::size_t>(size, SSIZE_MAX));
+  } while (count < 0 && errno == EINTR);
+  return count;
+}
+
+bool Open_And_Keep(const char* path) {
   // Opening a FIFO for reading would otherwise wait until some process opens it for writing.
   return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0;
-#else
-  return std::fopen(path, "r") != nullptr;
-#endif
 }
+#endif
 
 std::size_t TextInput::Read(char* buffer, std::size_t size) {
   while (!ended_) {
@@ -63,6 +87,7 @@ std::size_t TextInput::Read(char* buffer, std::size_t size) {
     if (count <= 0) {
       ended_ = true;
       failed_ = count < 0;
+      if (failed_) error_number_ = errno;
       return 0;
     }
     std::size_t length = static_cast<std::size_t>(count);

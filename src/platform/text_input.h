@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 
 namespace ostrevan::platform {
 
@@ -13,24 +11,27 @@ class ByteSource {
  public:
   virtual ~ByteSource() = default;
   // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end of the data, or -1
-  // after a read error.
+  // after a read error, with errno telling why.
   virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
 };
 
-// A file opened for reading by name; closed when destroyed.
+// A file opened for reading by name; closed when destroyed. A read returns what the file has
+// ready, as a FIFO brings it, rather than waiting for the whole of a large block.
 class FileSource final : public ByteSource {
  public:
-  // Null when the file is missing or cannot be opened for reading.
-  static std::unique_ptr<FileSource> Open(const char* path);
+  explicit FileSource(const char* path);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource() override;
 
+  // Whether the file could be opened; if not, Open_Error() is the errno that says why.
+  bool Is_Open() const { return descriptor_ >= 0; }
+  int Open_Error() const { return open_error_; }
   std::ptrdiff_t Read(char* buffer, std::size_t size) override;
 
  private:
-  explicit FileSource(std::FILE* file) : file_(file) {}
-  std::FILE* file_;
+  int descriptor_;
+  int open_error_ = 0;
 };
 
 // Whether `path` names something that can be opened for reading. It is opened without waiting
@@ -51,11 +52,14 @@ class TextInput {
   bool Ended() const { return ended_; }
   // True when a read error, rather than the end of the data, ended the text.
   bool Failed() const { return failed_; }
+  // The errno of the read error, once Failed().
+  int Error_Number() const { return error_number_; }
 
  private:
   ByteSource& source_;
   bool ended_ = false;
   bool failed_ = false;
+  int error_number_ = 0;
 };
 
 }  // namespace ostrevan::platform

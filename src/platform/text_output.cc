@@ -28,8 +28,15 @@ bool StandardOutput::Write(const char* data, std::size_t size) {
   return false;
 }
 
-TextOutput::TextOutput(ByteSink& sink, LineEnd line_end, std::size_t buffer_size)
-    : sink_(sink), line_end_(line_end), buffer_size_(buffer_size), buffer_(new char[buffer_size]) {}
+bool StandardOutput::Close() {
+  errno = 0;
+  if (std::fclose(stdout) == 0) return true;
+  if (errno == 0) errno = EIO;
+  return false;
+}
+
+TextOutput::TextOutput(ByteSink& sink, std::span<char> buffer, LineEnd line_end)
+    : sink_(sink), line_end_(line_end), buffer_(buffer.data()), buffer_size_(buffer.size()) {}
 
 void TextOutput::Write_Text_Slowly(std::string_view text) {
   if (line_end_ == LineEnd::kLineFeed) {
@@ -52,13 +59,13 @@ void TextOutput::Write_Number(int value) {
 
 void TextOutput::Write_Bytes(const char* data, std::size_t size) {
   if (size <= buffer_size_ - used_) {
-    std::memcpy(buffer_.get() + used_, data, size);
+    std::memcpy(buffer_ + used_, data, size);
     used_ += size;
     return;
   }
   Flush();
   if (size < buffer_size_) {
-    std::memcpy(buffer_.get(), data, size);
+    std::memcpy(buffer_, data, size);
     used_ = size;
   } else {
     Write_Out(data, size);
@@ -71,7 +78,7 @@ void TextOutput::Write_Out(const char* data, std::size_t size) {
 }
 
 bool TextOutput::Flush() {
-  Write_Out(buffer_.get(), used_);
+  Write_Out(buffer_, used_);
   used_ = 0;
   return error_number_ == 0;
 }

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
+
+#include "platform/block_text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,6 +30,8 @@ class StandardOutput final : public ByteSink {
  public:
   StandardOutput();
   bool Write(const char* data, std::size_t size) override;
+  // Closes it, as some errors of writing show only then; false on failure, with errno telling why.
+  bool Close();
 };
 
 enum class LineEnd { kLineFeed, kCarriageReturnLineFeed };
@@ -38,10 +42,11 @@ inline constexpr LineEnd kPlatformLineEnd = LineEnd::kCarriageReturnLineFeed;
 inline constexpr LineEnd kPlatformLineEnd = LineEnd::kLineFeed;
 #endif
 
-// The two pieces of a line that Write_Lines_Of_Blocks writes, before its line end.
+// A line that Write_Lines_Of_Blocks writes: a lead, then a text, then the line end.
+template <std::size_t kLeadReadable, std::size_t kTextReadable>
 struct LineOfBlocks {
-  std::string_view lead;
-  std::string_view text;
+  BlockText<kLeadReadable> lead;
+  BlockText<kTextReadable> text;
 };
 
 // Buffered text output. The first failed write is remembered and everything after it is
@@ -49,9 +54,9 @@ struct LineOfBlocks {
 class TextOutput {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
-  // The buffer holds more than a line of blocks, two hundred bytes at the least.
-  explicit TextOutput(ByteSink& sink, LineEnd line_end = kPlatformLineEnd,
-                      std::size_t buffer_size = kDefaultBufferSize);
+  // The text waits in `buffer` before it goes out, which must hold more than a line of blocks:
+  // two hundred bytes at the least.
+  TextOutput(ByteSink& sink, std::span<char> buffer, LineEnd line_end = kPlatformLineEnd);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
@@ -59,54 +64,54 @@ class TextOutput {
   void Write_Text(std::string_view text) {
     // Inline, for the common case of a piece of a line that fits the buffer as it is.
     if (line_end_ == LineEnd::kLineFeed && text.size() <= buffer_size_ - used_) {
-      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      std::memcpy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }
     Write_Text_Slowly(text);
   }
-  // Writes `lead`, `text` and a line end, as Write_Text would, for a caller who can promise that
-  // kLeadReadable bytes from lead.data() on, and kTextReadable bytes from text.data() on, may all
-  // be read. Short pieces of varying length are then copied as blocks of a fixed size, which is
-  // much faster than copies of just their own length.
-  template <std::size_t kLeadReadable, std::size_t kTextReadable>
-  void Write_Line_Of_Blocks(std::string_view lead, std::string_view text) {
-    if (line_end_ == LineEnd::kLineFeed && lead.size() <= kLeadReadable &&
-        text.size() <= kTextReadable && kLeadReadable + kTextReadable < buffer_size_ - used_) {
-      char* const start = buffer_.get() + used_;
-      used_ += Put_Line_Of_Blocks<kLeadReadable, kTextReadable>(start, lead, text) - start;
+  // Writes the line's lead, its text and a line end, as Write_Text would, the pieces that fit
+  // their blocks copied as blocks.
+  template <std::size_t kLead, std::size_t kText>
+  void Write_Line_Of_Blocks(const LineOfBlocks<kLead, kText>& line) {
+    if (line_end_ == LineEnd::kLineFeed && Fits_Its_Blocks(line) &&
+        kLead + kText < buffer_size_ - used_) {
+      char* const start = buffer_ + used_;
+      used_ += Put_Line_Of_Blocks(start, line) - start;
       return;
     }
-    Write_Text(lead);
-    Write_Text(text);
+    Write_Text(line.lead.text);
+    Write_Text(line.text.text);
     Write_Text("\n");
   }
   // Writes the line that `line_of(item)` gives for each of `items`, where it gives one, as
   // Write_Line_Of_Blocks would; returns whether it wrote any. Room for all of them is made sure
   // of once, and the place to write is kept in a local, so that each line costs little more
   // than its copies.
-  template <std::size_t kLeadReadable, std::size_t kTextReadable, typename Item, typename LineOf>
+  template <typename Item, typename LineOf>
   bool Write_Lines_Of_Blocks(std::span<const Item> items, LineOf&& line_of) {
-    constexpr std::size_t kMostPerLine = kLeadReadable + kTextReadable + 1;
+    using Line = typename std::invoke_result_t<LineOf&, const Item&>::value_type;
+    constexpr std::size_t kMostPerLine =
+        decltype(Line::lead)::kReadableSize + decltype(Line::text)::kReadableSize + 1;
     bool wrote_any = false;
     std::size_t next = 0;
     if (line_end_ == LineEnd::kLineFeed && items.size() <= buffer_size_ / kMostPerLine) {
       if (items.size() > (buffer_size_ - used_) / kMostPerLine) Flush();
-      char* const start = buffer_.get() + used_;
+      char* const start = buffer_ + used_;
       char* out = start;
       for (; next < items.size(); ++next) {
-        const std::optional<LineOfBlocks> line = line_of(items[next]);
+        const std::optional<Line> line = line_of(items[next]);
         if (!line) continue;
-        if (line->lead.size() > kLeadReadable || line->text.size() > kTextReadable) break;
+        if (!Fits_Its_Blocks(*line)) break;
         wrote_any = true;
-        out = Put_Line_Of_Blocks<kLeadReadable, kTextReadable>(out, line->lead, line->text);
+        out = Put_Line_Of_Blocks(out, *line);
       }
       used_ += out - start;
     }
     for (; next < items.size(); ++next) {
-      if (const std::optional<LineOfBlocks> line = line_of(items[next])) {
+      if (const std::optional<Line> line = line_of(items[next])) {
         wrote_any = true;
-        Write_Line_Of_Blocks<kLeadReadable, kTextReadable>(line->lead, line->text);
+        Write_Line_Of_Blocks(*line);
       }
     }
     return wrote_any;
@@ -119,20 +124,23 @@ class TextOutput {
   int Error_Number() const { return error_number_; }
 
  private:
-  // Puts `lead`, `text` and a line feed at `out`, which has room for kLeadReadable +
-  // kTextReadable + 1 bytes, the pieces being no longer than their blocks; returns the end.
-  template <std::size_t kLeadReadable, std::size_t kTextReadable>
-  static char* Put_Line_Of_Blocks(char* out, std::string_view lead, std::string_view text) {
-    Copy_Block<kLeadReadable>(out, lead.data());
-    out += lead.size();
-    Copy_Block<kTextReadable>(out, text.data());
-    out += text.size();
+  template <std::size_t kLead, std::size_t kText>
+  static bool Fits_Its_Blocks(const LineOfBlocks<kLead, kText>& line) {
+    return line.lead.text.size() <= kLead && line.text.text.size() <= kText;
+  }
+  // Puts the line, which fits its blocks, and a line feed at `out`, which has room for both
+  // blocks and the line feed; returns the end.
+  template <std::size_t kLead, std::size_t kText>
+  static char* Put_Line_Of_Blocks(char* out, const LineOfBlocks<kLead, kText>& line) {
+    Copy_Block<kLead>(out, line.lead.text.data());
+    out += line.lead.text.size();
+    Copy_Block<kText>(out, line.text.text.data());
+    out += line.text.text.size();
     *out++ = '\n';
     return out;
   }
   template <std::size_t kSize>
   static void Copy_Block(char* to, const char* from) {
-    static_assert(kSize % 16 == 0);
 #if defined(__SSE2__)
     // Spelled out, as a plain memcpy of this size may become a slow string instruction.
     for (std::size_t i = 0; i < kSize; i += 16) {
@@ -149,8 +157,8 @@ class TextOutput {
 
   ByteSink& sink_;
   const LineEnd line_end_;
+  char* const buffer_;
   const std::size_t buffer_size_;
-  std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   int error_number_ = 0;
 };

@@ -56,38 +56,36 @@ unsigned Digit_Value(char c) {
   return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
 }
 
-struct Number {
-  std::int32_t value;
-  bool fits;  // in 16 bits
-};
-
 // Any magnitude past this one is out of the 16-bit range; counting stops there, so that no run of
 // digits can overflow.
 constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::int16_t>::min()} + 1;
 
-// Reads white space, an optional sign, then digits up to the first non-digit, which is left
-// unread; false when no digit came. Stops at the sentinel too: the caller tells by `cursor`
-// whether the buffer ran out.
-[[gnu::always_inline]] inline bool Scan_Number(const char*& cursor, Number& number) {
-  const char* c = cursor;
-  while (Is_White_Space(*c)) ++c;
-  const bool negative = *c == '-';
-  if (*c == '-' || *c == '+') ++c;
-  cursor = c;
-  unsigned digit = Digit_Value(*c);
-  if (digit > 9) return false;
-  std::int32_t magnitude = 0;
-  do {
-    magnitude = magnitude * 10 + static_cast<std::int32_t>(digit);
-    if (magnitude > kMagnitudeCap) magnitude = kMagnitudeCap;
-    digit = Digit_Value(*++c);
-  } while (digit <= 9);
-  cursor = c;
-  number.value = negative ? -magnitude : magnitude;
-  number.fits = number.value >= std::numeric_limits<std::int16_t>::min() &&
-                number.value <= std::numeric_limits<std::int16_t>::max();
-  return true;
+// How many line feeds [text, text + size) holds.
+std::uint64_t Count_Line_Feeds(const char* text, std::size_t size) {
+  std::uint64_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i line_feed = _mm_set1_epi8('\n');
+  while (size - i >= 16) {
+    // Each byte of `matches` counts the line feeds of its column, for up to 255 blocks.
+    __m128i matches = _mm_setzero_si128();
+    for (const std::size_t stop = i + 16 * std::min<std::size_t>((size - i) / 16, 255); i < stop;
+         i += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+      matches = _mm_sub_epi8(matches, _mm_cmpeq_epi8(block, line_feed));
+    }
+    const __m128i sums = _mm_sad_epu8(matches, _mm_setzero_si128());
+    count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+  }
+#endif
+  for (; i < size; ++i) count += text[i] == '\n';
+  return count;
 }
+
+constexpr std::size_t kShownLineBytes = 60;
+constexpr std::size_t kMebibyte = 1024 * 1024;
+constexpr std::size_t kShownNumberBytes = 24;
 
 // The usual record: both separators within kUsualReach bytes of its start, a month and a day of
 // one or two digits, and one line end before the next record. False, with nothing read, for any
@@ -115,23 +113,60 @@ constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::in
   }
   // One digit or two, told by arithmetic rather than by branches that would often be mispredicted.
   const unsigned second_month_digit = static_cast<unsigned>(month_length) - 1;
+  const unsigned month = month_first + second_month_digit * (9 * month_first + month_last);
+  // A month that is never listed is told of by the rule-by-rule reading.
+  if (month - 1 > 11) return false;
   entry.occasion = std::string_view(record, occasion_length);
-  entry.month =
-      static_cast<std::int16_t>(month_first + second_month_digit * (9 * month_first + month_last));
+  entry.month = static_cast<std::int16_t>(month);
   entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));
   position += day_end + 1;
   return true;
 }
 
+bool Fits_Sixteen_Bits(std::int32_t value) {
+  return value >= std::numeric_limits<std::int16_t>::min() &&
+         value <= std::numeric_limits<std::int16_t>::max();
+}
+
 }  // namespace
 
-ReminderFile::ReminderFile(platform::ByteSource& source, std::size_t initial_buffer_size,
-                           std::size_t max_record_size)
+// Goes on reading a number from `at` in `record`, whose text stops at `end`: white space, an
+// optional sign, then digits, up to the first byte that is none of these, which is left unread.
+void ReminderFile::Go_On_Reading_Number(const char* record, const char* end, std::size_t& at,
+                                        NumberScan& number) {
+  using Phase = NumberScan::Phase;
+  const char* c = record + at;
+  if (number.phase == Phase::kWhiteSpace) {
+    while (Is_White_Space(*c)) ++c;
+    if (c != end) {
+      number.start = c - record;
+      number.phase = Phase::kSignRead;
+      if (*c == '-' || *c == '+') number.negative = *c++ == '-';
+    }
+  }
+  if (number.phase == Phase::kSignRead && c != end && Digit_Value(*c) <= 9) {
+    number.phase = Phase::kDigits;
+  }
+  if (number.phase == Phase::kDigits) {
+    for (unsigned digit; (digit = Digit_Value(*c)) <= 9; ++c) {
+      number.magnitude =
+          std::min(number.magnitude * 10 + static_cast<std::int32_t>(digit), kMagnitudeCap);
+    }
+  }
+  at = c - record;
+}
+
+ReminderFile::ReminderFile(platform::ByteSource& source, platform::Diagnostics& diagnostics,
+                           std::size_t initial_buffer_size, std::size_t max_record_size)
     : input_(source),
+      diagnostics_(diagnostics),
       max_record_size_(max_record_size),
       capacity_(std::min(initial_buffer_size, max_record_size + 1)) {
-  Resize_Buffer(capacity_);
-  Mark_End();
+  if (Resize_Buffer(capacity_)) {
+    Mark_End();
+  } else {
+    out_of_memory_ = finished_ = true;
+  }
 }
 
 std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
@@ -162,28 +197,58 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
   while (!finished_) {
     if (white_space_pending_ && !Skip_White_Space()) continue;
     Entry entry;
-    const Scan scan = Scan_Record(entry);
-    switch (scan) {
+    switch (Scan_Record(entry)) {
       case Scan::kComplete:
         return entry;
-      case Scan::kOutOfRange:
+      case Scan::kPassedOver:
         break;
       case Scan::kIncomplete:
-      case Scan::kIncompleteAtReadError:
-        finished_ = true;
         // A read error further on did not end these entries: the data did.
-        failed_ = scan == Scan::kIncompleteAtReadError;
+        Finish(false);
+        break;
+      case Scan::kIncompleteAtReadError:
+        Tell_Read_Error();
+        Finish(true);
         break;
       case Scan::kRanOut:
-        finished_ = true;
-        failed_ = text_failed_;
+        if (text_failed_) {
+          Tell_Read_Error();
+        } else {
+          Tell_Text_Ending_Inside_A_Record();
+        }
+        Finish(text_failed_);
         break;
       case Scan::kNeedMoreText:
-        if (!Read_More_Text()) finished_ = failed_ = true;
+        if (!Read_More_Text()) {
+          if (!out_of_memory_) {
+            platform::Message message;
+            message << kFileName << ':' << Line_At(buffer_.get() + position_)
+                    << ": a record of more than ";
+            if (max_record_size_ % kMebibyte == 0) {
+              message << max_record_size_ / kMebibyte << " MiB";
+            } else {
+              message << max_record_size_ << " bytes";
+            }
+            message << " begins here; the records from it on were not read";
+            diagnostics_.Tell(message.View());
+          }
+          Finish(!out_of_memory_);
+        }
         break;
     }
   }
   return std::nullopt;
+}
+
+void ReminderFile::Finish(bool failed) {
+  finished_ = true;
+  failed_ = failed;
+  if (passed_over_ > kPassedOverTold) {
+    platform::Message message;
+    message << kFileName << ": " << passed_over_ - kPassedOverTold
+            << " more records were passed over, never to be listed";
+    diagnostics_.Tell(message.View());
+  }
 }
 
 // Goes on with the white space that closed the last record where the buffer cut it off. It is
@@ -199,58 +264,93 @@ bool ReminderFile::Skip_White_Space() {
 }
 
 ReminderFile::Scan ReminderFile::Scan_Record(Entry& entry) {
+  using Step = RecordScan::Step;
+  using Phase = NumberScan::Phase;
   const char* const record = buffer_.get() + position_;
   const char* const end = buffer_.get() + end_;
-  const bool more_text = !text_ended_;
-  const Scan ran_out = more_text ? Scan::kNeedMoreText : Scan::kRanOut;
+  const Scan ran_out = text_ended_ ? Scan::kRanOut : Scan::kNeedMoreText;
+  RecordScan& scan = scan_;
 
-  const auto* separator = static_cast<const char*>(std::memchr(record, kSeparator, end - record));
-  if (separator == nullptr) return ran_out;
-  if (separator == record) return Scan::kIncomplete;
-
-  const char* cursor = separator + 1;
-  Number month, day;
-  const bool month_has_digits = Scan_Number(cursor, month);
-  if (cursor == end) return ran_out;
-  if (!month_has_digits || *cursor != kSeparator) return Scan::kIncomplete;
-  ++cursor;
-  const bool day_has_digits = Scan_Number(cursor, day);
+  if (scan.step == Step::kOccasion) {
+    const char* const from = record + scan.scanned;
+    const auto* separator = static_cast<const char*>(std::memchr(from, kSeparator, end - from));
+    if (separator == nullptr) {
+      scan.scanned = end - record;
+      return ran_out;
+    }
+    if (separator == record)
+      return Tell_Incomplete(record, "the occasion is empty: the record begins with ';'", false);
+    scan.separator = separator - record;
+    scan.scanned = scan.separator + 1;
+    scan.step = Step::kMonth;
+  }
+  if (scan.step == Step::kMonth) {
+    Go_On_Reading_Number(record, end, scan.scanned, scan.month);
+    const char* const after_month = record + scan.scanned;
+    if (after_month == end) return ran_out;
+    if (scan.month.phase != Phase::kDigits) {
+      return Tell_Incomplete(after_month, "the month has no digits", true);
+    }
+    if (*after_month != kSeparator) {
+      return Tell_Incomplete(after_month, "no ';' right after the month", true);
+    }
+    scan.month_end = scan.scanned++;
+    scan.step = Step::kDay;
+  }
+  Go_On_Reading_Number(record, end, scan.scanned, scan.day);
+  const char* cursor = record + scan.scanned;
+  const bool day_has_digits = scan.day.phase == Phase::kDigits;
   if (cursor == end && !day_has_digits) return ran_out;
-  if (cursor == end && more_text) return Scan::kNeedMoreText;
+  if (cursor == end && !text_ended_) return Scan::kNeedMoreText;
+  if (!day_has_digits) return Tell_Incomplete(cursor, "the day has no digits", true);
   // The data may end right after the day, but a read error there may have cut off more digits.
-  if (!day_has_digits) return Scan::kIncomplete;
   if (cursor == end && text_failed_) return Scan::kIncompleteAtReadError;
 
+  const RecordScan whole = scan;
+  scan_ = RecordScan();
+  const std::int32_t month = whole.month.Value();
+  const std::int32_t day = whole.day.Value();
+  Scan result = Scan::kComplete;
+  if (month < 1 || month > 12) {
+    Tell_Passed_Over(record, whole.month, whole.month_end, "month", "is not 1 to 12");
+    result = Scan::kPassedOver;
+  } else if (!Fits_Sixteen_Bits(day)) {
+    Tell_Passed_Over(record, whole.day, whole.scanned, "day", "lies outside -32768 to 32767");
+    result = Scan::kPassedOver;
+  } else {
+    entry.occasion = std::string_view(record, whole.separator);
+    entry.month = static_cast<std::int16_t>(month);
+    entry.day = static_cast<std::int16_t>(day);
+  }
   while (Is_White_Space(*cursor)) ++cursor;
   position_ = cursor - buffer_.get();
   white_space_pending_ = cursor == end;
-  if (!month.fits || !day.fits) return Scan::kOutOfRange;
-  entry.occasion = std::string_view(record, separator - record);
-  entry.month = static_cast<std::int16_t>(month.value);
-  entry.day = static_cast<std::int16_t>(day.value);
-  return Scan::kComplete;
+  return result;
 }
 
-// Keeps the unread part of the buffer, moved to its front, and fills the rest with more text,
-// growing the buffer when a single record fills it. False, with nothing read, when that record
-// already holds more than the most a record may.
+// Keeps the unread part of the buffer, moved to its front, and reads more text after it, as much
+// as the source has ready, growing the buffer when a single record fills it. False, with nothing
+// read, when that record already holds more than the most a record may, or when memory ran out.
 bool ReminderFile::Read_More_Text() {
   const std::size_t kept = end_ - position_;
   if (kept > max_record_size_) return false;
-  std::memmove(buffer_.get(), buffer_.get() + position_, kept);
-  position_ = 0;
-  end_ = kept;
+  if (position_ > 0) {
+    first_line_ += Count_Line_Feeds(buffer_.get(), position_);
+    std::memmove(buffer_.get(), buffer_.get() + position_, kept);
+    position_ = 0;
+    end_ = kept;
+  }
   if (end_ == capacity_) {
     // At most, room for the largest record and the byte after it that tells where it ends.
     const std::size_t grown_capacity = std::min(capacity_ * 2, max_record_size_ + 1);
-    Resize_Buffer(grown_capacity);
+    if (!Resize_Buffer(grown_capacity)) {
+      out_of_memory_ = true;
+      Mark_End();
+      return false;
+    }
     capacity_ = grown_capacity;
   }
-  // A record is scanned again from its start after every read, so the buffer is filled whole
-  // however little each read of the source brings.
-  while (end_ < capacity_ && !input_.Ended()) {
-    end_ += input_.Read(buffer_.get() + end_, capacity_ - end_);
-  }
+  end_ += input_.Read(buffer_.get() + end_, capacity_ - end_);
   text_ended_ = input_.Ended();
   text_failed_ = input_.Failed();
   Mark_End();
@@ -258,16 +358,85 @@ bool ReminderFile::Read_More_Text() {
 }
 
 // Resizes the buffer in place where the system can, as it can for large ones, so that growing it
-// does not hold the old one and the new one at once.
-void ReminderFile::Resize_Buffer(std::size_t capacity) {
+// does not hold the old one and the new one at once. False, the buffer as it was, when memory
+// ran out.
+bool ReminderFile::Resize_Buffer(std::size_t capacity) {
   char* const resized = static_cast<char*>(std::realloc(buffer_.get(), capacity + kPadding));
-  if (resized == nullptr) throw std::bad_alloc();
+  if (resized == nullptr) return false;
   static_cast<void>(buffer_.release());
   buffer_.reset(resized);
+  return true;
 }
 
 void ReminderFile::Mark_End() {
   std::fill_n(buffer_.get() + end_, kPadding, kSentinel);
+}
+
+std::uint64_t ReminderFile::Line_At(const char* text) const {
+  return first_line_ + Count_Line_Feeds(buffer_.get(), text - buffer_.get());
+}
+
+// Tells of the record that ends the entries at `where`: what is wrong there, and with `show`,
+// the byte found there and the text of its line up to it, from the record's start at the
+// earliest. The rest of the line may not have been read, and it is not waited for.
+ReminderFile::Scan ReminderFile::Tell_Incomplete(const char* where, std::string_view what,
+                                                 bool show) {
+  platform::Message message;
+  message << kFileName << ':' << Line_At(where) << ": " << what;
+  if (show) {
+    message << ", found ";
+    message.Quote(std::string_view(where, 1), '\'');
+    message << " in ";
+    Quote_Line_Up_To(message, where + 1);
+  }
+  message << "; the records from it on were not read";
+  diagnostics_.Tell(message.View());
+  return Scan::kIncomplete;
+}
+
+// Tells of the text that ends inside a record, unless all that is left of it is white space.
+void ReminderFile::Tell_Text_Ending_Inside_A_Record() {
+  const char* const record = buffer_.get() + position_;
+  const char* last = buffer_.get() + end_;
+  while (last > record && Is_White_Space(last[-1])) --last;
+  if (last == record) return;
+  platform::Message message;
+  message << kFileName << ':' << Line_At(last - 1) << ": the file ends inside a record, in ";
+  Quote_Line_Up_To(message, last);
+  message << "; it is not listed";
+  diagnostics_.Tell(message.View());
+}
+
+// Quotes the text of the current record's line before `end`, from the record's start at the
+// earliest; of a long one, only its last bytes.
+void ReminderFile::Quote_Line_Up_To(platform::Message& message, const char* end) const {
+  const char* const record = buffer_.get() + position_;
+  const char* line = end - 1;
+  while (line > record && line[-1] != '\n') --line;
+  std::string_view text(line, end - line);
+  if (text.size() > kShownLineBytes) {
+    message << "...";
+    text.remove_prefix(text.size() - kShownLineBytes);
+  }
+  message.Quote(text);
+}
+
+void ReminderFile::Tell_Passed_Over(const char* record, const NumberScan& number,
+                                    std::size_t number_end, std::string_view what,
+                                    std::string_view rule) {
+  if (++passed_over_ > kPassedOverTold) return;
+  const std::string_view text(record + number.start, number_end - number.start);
+  platform::Message message;
+  message << kFileName << ':' << Line_At(record + number.start) << ": " << what << ' '
+          << text.substr(0, kShownNumberBytes) << (text.size() > kShownNumberBytes ? "..." : "")
+          << ' ' << rule << ": the record is never listed";
+  diagnostics_.Tell(message.View());
+}
+
+void ReminderFile::Tell_Read_Error() {
+  platform::Message message;
+  message << kFileName << ": " << std::strerror(input_.Error_Number());
+  diagnostics_.Tell(message.View());
 }
 
 }  // namespace ostrevan::reminder_file

@@ -10,14 +10,15 @@
 #include <span>
 #include <string_view>
 
+#include "platform/block_text.h"
+#include "platform/diagnostics.h"
 #include "platform/text_input.h"
 
 namespace ostrevan::reminder_file {
 
 inline constexpr char kFileName[] = "dates";
 
-// This many bytes from an occasion's first one on may be read, however short the occasion is, so
-// that it can be copied in whole blocks; those past its end mean nothing.
+// This many bytes from an occasion's first one on may be read, however short the occasion is.
 inline constexpr std::size_t kReadableFromOccasion = 64;
 
 // The white space that the numbers' reading skips and that closes a record: space, and tab to
@@ -30,12 +31,15 @@ inline bool Is_White_Space(char c) {
 struct Entry {
   // Every byte up to the ";", line ends included; valid until the next read.
   std::string_view occasion;
-  std::int16_t month;
+  std::int16_t month;  // 1 to 12
   std::int16_t day;
+
+  platform::BlockText<kReadableFromOccasion> Occasion_Block() const { return {occasion}; }
 };
 
-// Reads the records of a reminder file. A record whose month or day does not fit 16 bits is
-// passed over; the first incomplete record ends the entries.
+// Reads the records of a reminder file. A record whose month lies outside 1 to 12, or whose day
+// does not fit 16 bits, is passed over; the first incomplete record ends the entries. What the
+// user should know of either, and of a read error, it tells `diagnostics`, with the line.
 class ReminderFile {
  public:
   static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
@@ -43,12 +47,14 @@ class ReminderFile {
   // hand-written record comes near it; one past it is read no further, and ends the entries as a
   // read error would, so that no file, however large or strange, fills memory.
   static constexpr std::size_t kMaxRecordSize = 16 * 1024 * 1024;
+  // Records passed over are told of one by one up to this many; then only how many more came.
+  static constexpr std::uint64_t kPassedOverTold = 5;
 
   // The buffer grows past `initial_buffer_size` as far as one record needs, and no further than
   // a record of `max_record_size` needs.
-  explicit ReminderFile(platform::ByteSource& source,
-                        std::size_t initial_buffer_size = kDefaultBufferSize,
-                        std::size_t max_record_size = kMaxRecordSize);
+  ReminderFile(platform::ByteSource& source, platform::Diagnostics& diagnostics,
+               std::size_t initial_buffer_size = kDefaultBufferSize,
+               std::size_t max_record_size = kMaxRecordSize);
 
   // The next entries, read into `room`, which holds one at the least: as many as it holds while
   // the records keep the usual form, or else the one next entry. Empty at the end of the entries.
@@ -57,26 +63,60 @@ class ReminderFile {
   // True when a read error, or a record too large to read, ended the entries, rather than the
   // data did.
   bool Failed() const { return failed_; }
+  // True when memory for the text ran out, which ended the entries.
+  bool Out_Of_Memory() const { return out_of_memory_; }
 
  private:
   enum class Scan {
     kComplete,
-    kOutOfRange,
+    kPassedOver,
     kIncomplete,
     kIncompleteAtReadError,  // a read error may have cut off more of the record
     kNeedMoreText,
     kRanOut,
   };
+  // A number read so far: white space, then an optional sign, then digits.
+  struct NumberScan {
+    enum class Phase : std::uint8_t { kWhiteSpace, kSignRead, kDigits };
+    Phase phase = Phase::kWhiteSpace;
+    bool negative = false;
+    std::int32_t magnitude = 0;  // capped just past the 16-bit range
+    std::size_t start = 0;       // where its sign or first digit stands, from the record's start
+    std::int32_t Value() const { return negative ? -magnitude : magnitude; }
+  };
+  // How far the scan of the record at the reading position has got, kept while more text is read
+  // for it, so that a record that arrives in many small pieces is still scanned only once.
+  struct RecordScan {
+    enum class Step : std::uint8_t { kOccasion, kMonth, kDay };
+    Step step = Step::kOccasion;
+    std::size_t scanned = 0;    // bytes from the record's start
+    std::size_t separator = 0;  // where the occasion's ";" stands
+    std::size_t month_end = 0;  // where the ";" after the month stands
+    NumberScan month;
+    NumberScan day;
+  };
 
+  static void Go_On_Reading_Number(const char* record, const char* end, std::size_t& at,
+                                   NumberScan& number);
   std::size_t Read_Usual_Records(std::span<Entry> room);
   std::optional<Entry> Read_Other_Entry();
   Scan Scan_Record(Entry& entry);
   bool Skip_White_Space();
   bool Read_More_Text();
-  void Resize_Buffer(std::size_t capacity);
+  bool Resize_Buffer(std::size_t capacity);
   void Mark_End();
+  void Finish(bool failed);
+
+  std::uint64_t Line_At(const char* text) const;
+  Scan Tell_Incomplete(const char* where, std::string_view what, bool show);
+  void Quote_Line_Up_To(platform::Message& message, const char* end) const;
+  void Tell_Text_Ending_Inside_A_Record();
+  void Tell_Passed_Over(const char* record, const NumberScan& number, std::size_t number_end,
+                        std::string_view what, std::string_view rule);
+  void Tell_Read_Error();
 
   platform::TextInput input_;
+  platform::Diagnostics& diagnostics_;
   const std::size_t max_record_size_;
   bool text_ended_ = false;
   bool text_failed_ = false;
@@ -89,9 +129,15 @@ class ReminderFile {
   std::size_t capacity_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
+  // The line of the buffer's first byte: lines are counted only as text leaves the buffer, and
+  // where something is told.
+  std::uint64_t first_line_ = 1;
+  RecordScan scan_;
+  std::uint64_t passed_over_ = 0;
   bool white_space_pending_ = false;
   bool finished_ = false;
   bool failed_ = false;
+  bool out_of_memory_ = false;
 };
 
 }  // namespace ostrevan::reminder_file

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +19,7 @@ namespace ostrevan::reminder_file {
 namespace {
 
 using ostrevan::testing::MemorySource;
+using namespace std::string_literals;
 
 struct ReadEntry {
   std::string occasion;
@@ -44,7 +47,8 @@ std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
 std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_size,
                                     std::size_t buffer_size = ReminderFile::kDefaultBufferSize) {
   MemorySource source(bytes, piece_size);
-  ReminderFile file(source, buffer_size);
+  testing::DiagnosticsLog log;
+  ReminderFile file(source, log, buffer_size);
   std::vector<ReadEntry> entries = Read_Entries(file);
   EXPECT_FALSE(file.Failed());
   Entry room[1];
@@ -73,8 +77,6 @@ TEST_P(Reader, ReadsTheEntries) {
     EXPECT_EQ(Read_Entries(c.bytes, 3, buffer_size), c.entries) << "buffer of " << buffer_size;
   }
 }
-
-using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Reader,
@@ -118,9 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "5\nC;5;6\n",
                    {{"A", 1, 2}, {"B", 3, 4}}},
         ReaderCase{"NulBytesBelongToTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}},
-        ReaderCase{"NumbersOutsideSixteenBitsArePassedOver",
-                   "A;32768;1\nB;1;-32769\nC;-32768;32767\nD;1;99999999999999999999\nE;2;3\n",
-                   {{"C", -32768, 32767}, {"E", 2, 3}}}),
+        ReaderCase{"DaysOutsideSixteenBitsArePassedOver",
+                   "A;1;32768\nB;1;-32769\nC;1;32767\nD;1;99999999999999999999\nE;2;-32768\n",
+                   {{"C", 1, 32767}, {"E", 2, -32768}}},
+        ReaderCase{"MonthsOutsideOneToTwelveArePassedOver",
+                   "A;0;1\nB;13;1\nC;-1;1\nD;32768;1\nE;12;3\nF;99;1\nG;1;3\n",
+                   {{"E", 12, 3}, {"G", 1, 3}}}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
 
 // Records amid many others, as in a long file, where they are read a block of text at a time:
@@ -170,8 +175,12 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"Route 66", 1, 2}, {"12", 3, 4}, {"1", 2, 3}},
                          false},
         RecordAmidOthers{"MoreDigitsSignsAndZeros",
-                         "A;123;4\nB;1;234\nC;01;002\nD;+1;-2\nE;-0;+0\n",
-                         {{"A", 123, 4}, {"B", 1, 234}, {"C", 1, 2}, {"D", 1, -2}, {"E", 0, 0}},
+                         "A;012;4\nB;1;234\nC;01;002\nD;+1;-2\nE;+9;-0\n",
+                         {{"A", 12, 4}, {"B", 1, 234}, {"C", 1, 2}, {"D", 1, -2}, {"E", 9, 0}},
+                         false},
+        RecordAmidOthers{"MonthsNeverListedArePassedOver",
+                         "A;0;4\nB;13;4\nC;99;4\nD;123;4\nE;-0;4\nF;12;4\n",
+                         {{"F", 12, 4}},
                          false},
         RecordAmidOthers{"WhiteSpaceBeforeNumbers",
                          "A; 1;2\nB;1;\t2\nC;\n1;\n2\n",
@@ -237,7 +246,8 @@ TEST(Reader, StopsAtAReadErrorAndSaysSo) {
   // digits.
   for (std::size_t fail_at : {9, 11}) {
     MemorySource source("A;1;2\nB;3;45\n", MemorySource::kNever, fail_at);
-    ReminderFile file(source);
+    testing::DiagnosticsLog log;
+    ReminderFile file(source, log);
     const std::vector<ReadEntry> expected = {{"A", 1, 2}};
     EXPECT_EQ(Read_Entries(file), expected) << "failing at " << fail_at;
     EXPECT_TRUE(file.Failed());
@@ -248,7 +258,8 @@ TEST(Reader, LeavesAReadErrorPastWhereTheEntriesStoppedUnsaid) {
   const std::string bytes = "A;1;2\nB;x;4\nC;5;6\n";
   const std::vector<ReadEntry> expected = {{"A", 1, 2}};
   MemorySource source(bytes, MemorySource::kNever, 14);
-  ReminderFile file(source);
+  testing::DiagnosticsLog log;
+  ReminderFile file(source, log);
   EXPECT_EQ(Read_Entries(file), expected);
   EXPECT_FALSE(file.Failed()) << "the record without a month ended the entries";
 }
@@ -275,14 +286,15 @@ TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
     const std::string largest = c.record_of(kSmallMaxRecord);
     ASSERT_EQ(largest.size(), kSmallMaxRecord);
     MemorySource fits(before + largest + "\nafter;3;4\n", 5);
-    ReminderFile fitting(fits, buffer_size, kSmallMaxRecord);
+    testing::DiagnosticsLog log;
+    ReminderFile fitting(fits, log, buffer_size, kSmallMaxRecord);
     const std::vector<ReadEntry> entries = Read_Entries(fitting);
     ASSERT_EQ(entries.size(), 3u) << "buffer of " << buffer_size;
     EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
     EXPECT_FALSE(fitting.Failed());
 
     MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n", 5);
-    ReminderFile oversize(too_large, buffer_size, kSmallMaxRecord);
+    ReminderFile oversize(too_large, log, buffer_size, kSmallMaxRecord);
     EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"before", 1, 2}}))
         << "buffer of " << buffer_size;
     EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
@@ -313,7 +325,8 @@ TEST(Reader, HoldsNoRunOfWhiteSpaceBetweenRecords) {
   const std::string blank_lines(50 * kSmallMaxRecord, '\n');
   MemorySource source("A;1;2" + blank_lines + " \t\v\f" + blank_lines + "B;3;4" + blank_lines,
                       4096);
-  ReminderFile file(source, 64, kSmallMaxRecord);
+  testing::DiagnosticsLog log;
+  ReminderFile file(source, log, 64, kSmallMaxRecord);
   EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}, {"B", 3, 4}}));
   EXPECT_FALSE(file.Failed());
 }
@@ -324,7 +337,8 @@ TEST(Reader, StopsReadingAnEndlessRecordAtTheBound) {
                                        {"A;1;2\nB;1;", ' '},
                                        {"A;1;2\n", 'x'}}) {
     testing::EndlessSource source(prefix, filler);
-    ReminderFile file(source, 256, kSmallMaxRecord);
+    testing::DiagnosticsLog log;
+    ReminderFile file(source, log, 256, kSmallMaxRecord);
     EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}})) << int{filler};
     EXPECT_TRUE(file.Failed());
     EXPECT_LE(source.Served(), 2 * kSmallMaxRecord) << int{filler};
@@ -336,7 +350,8 @@ TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
   // not go on to look at it.
   for (const std::string stop : {"\x1a", ";empty occasion;1;2\n", "B;x;4\n"}) {
     testing::EndlessSource source("A;1;2\n" + stop, 'x');
-    ReminderFile file(source, 256);
+    testing::DiagnosticsLog log;
+    ReminderFile file(source, log, 256);
     EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}}));
     EXPECT_FALSE(file.Failed());
     EXPECT_LE(source.Served(), 256u);
@@ -366,7 +381,7 @@ std::string Random_Records(std::uint32_t seed) {
     records += ';';
     for (int number = 0; number < 2; ++number) {
       records += kBeforeNumber[next(std::size(kBeforeNumber))];
-      records += std::to_string(next(next(8) == 0 ? 1000 : 40));
+      records += std::to_string(next(next(8) == 0 ? 1000 : number == 0 ? 14 : 40));
       if (number == 0) records += ';';
     }
     records += kAfterDay[next(std::size(kAfterDay))];
@@ -408,7 +423,7 @@ std::vector<ReadEntry> Entries_By_The_Rules(const std::string& bytes) {
     const std::optional<long> day = number(cursor);
     if (!day) break;
     while (white(cursor)) ++cursor;
-    if (*month >= -32768 && *month <= 32767 && *day >= -32768 && *day <= 32767) {
+    if (*month >= 1 && *month <= 12 && *day >= -32768 && *day <= 32767) {
       entries.push_back(
           {text.substr(at, separator - at), static_cast<int>(*month), static_cast<int>(*day)});
     }
@@ -426,12 +441,147 @@ TEST(Reader, ReadsRandomRecordsAsTheRulesSayWhateverItsBuffer) {
     for (const std::size_t buffer_size :
          {ReminderFile::kDefaultBufferSize, std::size_t{1}, std::size_t{5}}) {
       MemorySource source(bytes);
-      ReminderFile file(source, buffer_size);
+      testing::DiagnosticsLog log;
+      ReminderFile file(source, log, buffer_size);
       ASSERT_EQ(Read_Entries(file), expected) << "seed " << seed << ", buffer of " << buffer_size
                                               << ": " << ::testing::PrintToString(bytes);
       ASSERT_FALSE(file.Failed());
     }
   }
+}
+
+// What the user is told of a file that is not read in full, or of records never listed: the
+// exact lines, however the file arrives and wherever the buffer's edges fall.
+struct ToldCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> told;
+};
+
+void PrintTo(const ToldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Told : public ::testing::TestWithParam<ToldCase> {};
+
+TEST_P(Told, TellsWhatIsWrongAndWhere) {
+  const ToldCase& c = GetParam();
+  for (const auto& [piece_size, buffer_size] :
+       {std::pair{MemorySource::kNever, ReminderFile::kDefaultBufferSize},
+        std::pair{std::size_t{1}, ReminderFile::kDefaultBufferSize},
+        std::pair{std::size_t{3}, std::size_t{5}}, std::pair{std::size_t{4093}, std::size_t{64}}}) {
+    MemorySource source(c.bytes, piece_size);
+    testing::DiagnosticsLog log;
+    ReminderFile file(source, log, buffer_size);
+    Read_Entries(file);
+    EXPECT_EQ(log.lines(), c.told) << "pieces of " << piece_size << ", buffer of " << buffer_size;
+  }
+}
+
+std::string Lines_Of_Usual_Records(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += "Birthday number " + std::to_string(i) + ";12;25\n";
+  return lines;
+}
+
+const char kNotRead[] = "; the records from it on were not read";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Told,
+    ::testing::Values(
+        ToldCase{"WellFormedSaysNothing",
+                 "  Anniversary;1;5\nSister's birthday; 12; 30\n\n\nNew Year;\n1;\n1\n",
+                 {}},
+        ToldCase{"DaysPastTheMonthsEndSayNothing", "A;4;31\nB;2;30\nC;3;0\nD;1;-5\n", {}},
+        ToldCase{"WhiteSpaceOnlySaysNothing", "\n\n \t\n", {}},
+        ToldCase{"CommaForSeparatorOnLineTwo",
+                 "Anniversary;1;5\nTypo;12,30\nNew Year;1;1\n",
+                 {"ostrevan: dates:2: no ';' right after the month, found ',' in \"Typo;12,\""s +
+                  kNotRead}},
+        ToldCase{
+            "SpaceForSeparatorOnLineTwo",
+            "Anniversary;1;5\nB 12;30\nNew Year;1;1\n",
+            {"ostrevan: dates:2: no ';' right after the month, found '\\n' in \"B 12;30\\n\""s +
+             kNotRead}},
+        ToldCase{"FaultOnLineFiveOfACrlfFile",
+                 "A;1;1\r\nB;1;2\r\n\r\nC;1;3\r\nD;x;4\r\nE;1;5\r\n",
+                 {"ostrevan: dates:5: the month has no digits, found 'x' in \"D;x\""s + kNotRead}},
+        ToldCase{"OccasionOverTwoLines",
+                 "A;1;1\nSister's\nbirthday;12;\n\n",
+                 {"ostrevan: dates:3: the file ends inside a record, in \"birthday;12;\"; it is "
+                  "not listed"}},
+        ToldCase{"FaultAfterManyThousandLines",
+                 Lines_Of_Usual_Records(30000) + "Bad; 1 ;2\n",
+                 {"ostrevan: dates:30001: no ';' right after the month, found ' ' in \"Bad; 1 \""s +
+                  kNotRead}},
+        ToldCase{"RecordAfterALongRunOfBlankLines",
+                 "A;1;1" + std::string(200000, '\n') + ";1;2\n",
+                 {"ostrevan: dates:200001: the occasion is empty: the record begins with ';'"s +
+                  kNotRead}},
+        ToldCase{"DayWithoutDigits",
+                 "A;1;1\nB;2;x\n",
+                 {"ostrevan: dates:2: the day has no digits, found 'x' in \"B;2;x\""s + kNotRead}},
+        ToldCase{
+            "EndInsideARecord",
+            "A;1;2\nB;3",
+            {"ostrevan: dates:2: the file ends inside a record, in \"B;3\"; it is not listed"}},
+        ToldCase{"LastFragmentWithoutSeparator",
+                 "A;1;2\nno separator here\n\n",
+                 {"ostrevan: dates:2: the file ends inside a record, in \"no separator here\"; "
+                  "it is not listed"}},
+        ToldCase{"MonthTwentyFive",
+                 "Birthday;25;12\nB;1;2\n",
+                 {"ostrevan: dates:1: month 25 is not 1 to 12: the record is never listed"}},
+        ToldCase{"MonthOnALaterLine",
+                 "A;1;2\nB;\n\n-3;1\n",
+                 {"ostrevan: dates:4: month -3 is not 1 to 12: the record is never listed"}},
+        ToldCase{"SeventeenDigitDay",
+                 "A;1;12345678901234567\n",
+                 {"ostrevan: dates:1: day 12345678901234567 lies outside -32768 to 32767: the "
+                  "record is never listed"}},
+        ToldCase{"LongNumberCut",
+                 "A;" + std::string(100000, '9') + ";1\n",
+                 {"ostrevan: dates:1: month 999999999999999999999999... is not 1 to 12: the "
+                  "record is never listed"}},
+        ToldCase{"ControlBytesEscaped",
+                 "Bell\a\t\"x\\;\x1b[2J\n",
+                 {"ostrevan: dates:1: the month has no digits, found '\\x1b' in "
+                  "\"Bell\\x07\\t\\\"x\\\\;\\x1b\""s +
+                  kNotRead}},
+        ToldCase{"LongLineShowsItsEnd",
+                 std::string(100, 'o') + ";1x\n",
+                 {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
+                  std::string(57, 'o') + ";1x\"" + kNotRead}},
+        ToldCase{"Utf8StaysButC1ControlsAreEscaped",
+                 "Zo\xc3\xab \xc2\x9b\xe2\x82\xac;1;x\n",
+                 {"ostrevan: dates:1: the day has no digits, found 'x' in \"Zo\xc3\xab "
+                  "\\xc2\\x9b\xe2\x82\xac;1;x\""s +
+                  kNotRead}}),
+    [](const ::testing::TestParamInfo<ToldCase>& info) { return info.param.name; });
+
+TEST(Told, TellsOfAFewRecordsPassedOverAndThenHowManyMore) {
+  std::string bytes;
+  for (int i = 0; i < 20; ++i) bytes += "Day first;25;12\nListed;12;25\n";
+  MemorySource source(bytes);
+  testing::DiagnosticsLog log;
+  ReminderFile file(source, log);
+  EXPECT_EQ(Read_Entries(file).size(), 20u);
+  std::vector<std::string> expected;
+  for (int line = 1; line <= 9; line += 2) {
+    expected.push_back("ostrevan: dates:" + std::to_string(line) +
+                       ": month 25 is not 1 to 12: the record is never listed");
+  }
+  expected.push_back("ostrevan: dates: 15 more records were passed over, never to be listed");
+  EXPECT_EQ(log.lines(), expected);
+}
+
+TEST(Told, TellsTheSystemsReasonForAReadError) {
+  MemorySource source("A;1;2\nB;3;4\n", MemorySource::kNever, 8);
+  testing::DiagnosticsLog log;
+  ReminderFile file(source, log);
+  Read_Entries(file);
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"ostrevan: dates: " + std::string(std::strerror(EIO))}));
 }
 
 }  // namespace

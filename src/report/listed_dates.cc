@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace ostrevan::report {
 
@@ -38,12 +39,11 @@ EntryLead::EntryLead(std::int16_t month, std::int16_t day, int gap) {
 }
 
 ListedDates::ListedDates(const Window& window) : window_(window) {
-  leads_.emplace_back();  // the slot of kNotListed
   for (int month = 1; month <= kMonths; ++month) {
     for (int day = 0; day < kTabulatedDays; ++day) {
       if (const std::optional<EntryLead> lead = Work_Out(month, day)) {
-        lead_index_[month - 1][day] = static_cast<std::uint16_t>(leads_.size());
-        leads_.push_back(*lead);
+        lead_index_[month - 1][day] = lead_count_;
+        leads_[lead_count_++] = *lead;
       }
     }
   }

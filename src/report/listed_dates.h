@@ -1,13 +1,13 @@
 // Which noted dates the page lists, and the start of each one's entry line.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
-#include <vector>
 
 #include "calendar/calendar.h"
+#include "platform/text_output.h"
 
 namespace ostrevan::report {
 
@@ -22,14 +22,15 @@ struct Window {
 // apart and one after.
 struct EntryLead {
   // Months and days of 16 bits, a gap of the window, the words and the spaces fit with room to
-  // spare; the whole of it may be read, so that it is copied as a block.
-  static constexpr std::size_t kSize = 48;
-  char text[kSize - 1] = {};
+  // spare.
+  static constexpr std::size_t kReadable = 48;
+  using Block = platform::BlockText<kReadable>;
+  char text[kReadable] = {};
   std::uint8_t length = 0;
 
   EntryLead() = default;
   EntryLead(std::int16_t month, std::int16_t day, int gap);
-  std::string_view View() const { return {text, length}; }
+  Block As_Block() const { return {{text, length}}; }
 };
 
 // Which noted dates are listed, and the leads of their entry lines. A page may have a million
@@ -59,10 +60,12 @@ class ListedDates {
   std::optional<EntryLead> Work_Out(std::int16_t month, std::int16_t day) const;
 
   const Window window_;
-  // Within one month each day of the window is reached by one day at most, so a dozen leads a
-  // day of the window, a few hundred in all.
   std::uint16_t lead_index_[kMonths][kTabulatedDays] = {};
-  std::vector<EntryLead> leads_;
+  // Room for a lead for every tabulated date, and the slot of kNotListed, whatever the window;
+  // within one month each day of the window is reached by one day at most, so a few hundred are
+  // used.
+  std::array<EntryLead, 1 + kMonths * kTabulatedDays> leads_;
+  std::uint16_t lead_count_ = 1;
   EntryLead other_lead_;
 };
 

@@ -1,11 +1,11 @@
 // ostrevan: prints the noted dates of the next two weeks, when the file "okay" is present.
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 
 #include "platform/date.h"
+#include "platform/diagnostics.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
 #include "reminder_file/reminder_file.h"
@@ -13,35 +13,45 @@
 
 namespace {
 
+using namespace ostrevan;
+
+platform::StandardError standard_error;
+
 // Says on standard error what went wrong, and why where there is more to say.
-int Fail(const char* what, const char* why = nullptr) {
-  if (why != nullptr) {
-    std::fprintf(stderr, "ostrevan: %s: %s\n", what, why);
-  } else {
-    std::fprintf(stderr, "ostrevan: %s\n", what);
-  }
+int Fail(const char* what, int error_number = 0) {
+  platform::Message message;
+  message << what;
+  if (error_number != 0) message << ": " << std::strerror(error_number);
+  standard_error.Tell(message.View());
   return EXIT_FAILURE;
 }
+
+// The page waits here before it goes out; static, so that running out of memory cannot stop it.
+char page_buffer[platform::TextOutput::kDefaultBufferSize];
 
 }  // namespace
 
 int main() {
-  using namespace ostrevan;
   if (!platform::Open_And_Keep(report::kRunMarkerFileName)) return EXIT_SUCCESS;
 
   const std::optional<platform::date> today_date = platform::getdate();
   if (!today_date) return Fail("cannot read today's date from the clock");
-  platform::StandardOutput standard_output;
-  std::optional<platform::TextOutput> page;
-  try {
-    page.emplace(standard_output);
-    report::Write_Reminder_Page(*today_date, platform::FileSource::Open(reminder_file::kFileName),
-                                *page);
-  } catch (const std::bad_alloc&) {
-    // What the page has so far still goes out.
-    if (page) page->Flush();
-    return Fail("out of memory");
+
+  platform::FileSource dates(reminder_file::kFileName);
+  if (!dates.Is_Open()) {
+    platform::Message message;
+    message << reminder_file::kFileName << ": " << std::strerror(dates.Open_Error());
+    standard_error.Tell(message.View());
   }
-  if (!page->Flush()) return Fail("write error", std::strerror(page->Error_Number()));
+
+  platform::StandardOutput standard_output;
+  platform::TextOutput page(standard_output, page_buffer);
+  const bool whole = report::Write_Reminder_Page(*today_date, dates.Is_Open() ? &dates : nullptr,
+                                                 page, standard_error);
+  const bool written = page.Flush();
+  // What the page has so far has gone out.
+  if (!whole) return Fail("out of memory");
+  if (!written) return Fail("write error", page.Error_Number());
+  if (!standard_output.Close()) return Fail("write error", errno);
   return EXIT_SUCCESS;
 }

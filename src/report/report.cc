@@ -46,37 +46,40 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
 // which the copies into the page could otherwise overwrite, as far as the compiler knows.
 constexpr std::size_t kEntriesAtOnce = 64;
 
+using EntryLine =
+    platform::LineOfBlocks<EntryLead::kReadable, reminder_file::kReadableFromOccasion>;
+
 struct EntryLinesWritten {
-  bool listed_any;   // at least one entry line was written
-  bool read_failed;  // a read error, or a record too large to read, ended the entries
+  bool listed_any;     // at least one entry line was written
+  bool read_failed;    // a read error, or a record too large to read, ended the entries
+  bool out_of_memory;  // memory for the reading ran out
 };
 
 // Writes the entry line of every entry of the reminder file that `window` lists, in file order.
 EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& window,
-                                    platform::TextOutput& page) {
+                                    platform::TextOutput& page,
+                                    platform::Diagnostics& diagnostics) {
   ListedDates listed(window);
-  reminder_file::ReminderFile dates(fp);
+  reminder_file::ReminderFile dates(fp, diagnostics);
   bool listed_any = false;
-  const auto entry_line = [&](const reminder_file::Entry& entry) {
+  const auto entry_line = [&](const reminder_file::Entry& entry) -> std::optional<EntryLine> {
     const EntryLead* const lead = listed.Find(entry.month, entry.day);
-    return lead == nullptr ? std::nullopt
-                           : std::optional(platform::LineOfBlocks{lead->View(), entry.occasion});
+    if (lead == nullptr) return std::nullopt;
+    return EntryLine{lead->As_Block(), entry.Occasion_Block()};
   };
   reminder_file::Entry room[kEntriesAtOnce];
   for (;;) {
     const std::span<const reminder_file::Entry> entries = dates.Read_Entries(room);
     if (entries.empty()) break;
-    listed_any |=
-        page.Write_Lines_Of_Blocks<EntryLead::kSize, reminder_file::kReadableFromOccasion>(
-            entries, entry_line);
+    listed_any |= page.Write_Lines_Of_Blocks(entries, entry_line);
   }
-  return {listed_any, dates.Failed()};
+  return {listed_any, dates.Failed(), dates.Out_Of_Memory()};
 }
 
 }  // namespace
 
-void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platform::ByteSource> fp,
-                         platform::TextOutput& page) {
+bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
+                         platform::TextOutput& page, platform::Diagnostics& diagnostics) {
   const std::int16_t start_warn = 14;
   bool ReportFlag = false;
   const int year = today_date.da_year;
@@ -86,10 +89,11 @@ void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platf
 
   bool dates_read = false;
   if (fp != nullptr) {
-    const EntryLinesWritten written = Write_Entry_Lines(*fp, Window{today, year, start_warn}, page);
+    const EntryLinesWritten written =
+        Write_Entry_Lines(*fp, Window{today, year, start_warn}, page, diagnostics);
+    if (written.out_of_memory) return false;
     ReportFlag = written.listed_any;
     dates_read = !written.read_failed;
-    fp.reset();
   }
   if (!dates_read) Write_Line(page, kCannotReadDates);
 
@@ -101,6 +105,7 @@ void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platf
     page.Write_Text(kFormFeed);
   }
   page.Write_Text(kFormFeed);
+  return true;
 }
 
 }  // namespace ostrevan::report

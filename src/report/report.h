@@ -1,9 +1,8 @@
 // The reminder page: banner, today's date, every noted date of the next two weeks, closing.
 #pragma once
 
-#include <memory>
-
 #include "platform/date.h"
+#include "platform/diagnostics.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
 
@@ -13,8 +12,11 @@ namespace ostrevan::report {
 inline constexpr char kRunMarkerFileName[] = "okay";
 
 // Writes the whole page for `today_date` to `page`, listing the noted dates read from `fp`, the
-// reminder file, which is null when it could not be opened, and is closed once read.
-void Write_Reminder_Page(const platform::date& today_date, std::unique_ptr<platform::ByteSource> fp,
-                         platform::TextOutput& page);
+// reminder file, which is null when it could not be opened. What the
+// user should know of the file goes to `diagnostics`. False when memory ran out before the page
+// was whole: it then holds what it had so far.
+[[nodiscard]] bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
+                                       platform::TextOutput& page,
+                                       platform::Diagnostics& diagnostics);
 
 }  // namespace ostrevan::report

@@ -27,9 +27,10 @@ constexpr platform::date kDecember28{2028, 28, 12};
 
 std::string Page_From(std::unique_ptr<platform::ByteSource> dates) {
   StringSink sink;
-  platform::TextOutput page(sink, platform::LineEnd::kLineFeed);
-  Write_Reminder_Page(kDecember28, std::move(dates), page);
-  EXPECT_TRUE(page.Flush());
+  testing::DiagnosticsLog log;
+  testing::BufferedOutput page(sink);
+  EXPECT_TRUE(Write_Reminder_Page(kDecember28, dates.get(), *page, log));
+  EXPECT_TRUE(page->Flush());
   return sink.bytes();
 }
 
@@ -51,11 +52,13 @@ TEST(ReminderPage, KeepsTheLinesBeforeAReadErrorAndReportsIt) {
 
 TEST(ReminderPage, StopsWritingAtAFullOutputAndSaysWhy) {
   StringSink sink(100);
-  platform::TextOutput page(sink, platform::LineEnd::kLineFeed);
-  Write_Reminder_Page(kDecember28, std::make_unique<MemorySource>("A;12;30\n"), page);
-  EXPECT_FALSE(page.Flush());
-  EXPECT_NE(page.Error_Number(), 0);
-  EXPECT_EQ(sink.bytes(), "");
+  testing::DiagnosticsLog log;
+  testing::BufferedOutput page(sink);
+  MemorySource dates("A;12;30\n");
+  EXPECT_TRUE(Write_Reminder_Page(kDecember28, &dates, *page, log));
+  EXPECT_FALSE(page->Flush());
+  EXPECT_NE(page->Error_Number(), 0);
+  EXPECT_EQ(sink.bytes(), std::string(kBanner).substr(0, 100));
 }
 
 // Hostile reminder files: whatever follows, the records before the trouble stay listed and the
