@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -42,6 +44,21 @@ bool StringSink::Write(const char* data, std::size_t size) {
     return false;
   }
   return true;
+}
+
+BufferedOutput::BufferedOutput(platform::ByteSink& sink, platform::LineEnd line_end,
+                               std::size_t buffer_size)
+    : memory_(buffer_size + kGuardBytes, kGuard),
+      buffer_size_(buffer_size),
+      output_(sink, std::span<char>(memory_.data(), buffer_size), line_end) {}
+
+BufferedOutput::~BufferedOutput() {
+  if (std::any_of(memory_.begin() + static_cast<std::ptrdiff_t>(buffer_size_), memory_.end(),
+                  [](char c) { return c != kGuard; })) {
+    std::fprintf(stderr, "the page was written past the end of its buffer of %zu bytes\n",
+                 buffer_size_);
+    std::abort();
+  }
 }
 
 void DiagnosticsLog::Tell(std::string_view message) {

@@ -76,18 +76,25 @@ class DiagnosticsLog final : public platform::Diagnostics {
   std::vector<std::string> lines_;
 };
 
-// A TextOutput writing into `sink` through a buffer of its own of `buffer_size` bytes.
+// A TextOutput writing into `sink` through a buffer of its own of `buffer_size` bytes. Guard
+// bytes follow the buffer, and a write past its end, which no page may hide, aborts the test
+// when they are found changed.
 class BufferedOutput {
  public:
   explicit BufferedOutput(platform::ByteSink& sink,
                           platform::LineEnd line_end = platform::LineEnd::kLineFeed,
-                          std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize)
-      : buffer_(buffer_size), output_(sink, buffer_, line_end) {}
+                          std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize);
+  BufferedOutput(const BufferedOutput&) = delete;
+  BufferedOutput& operator=(const BufferedOutput&) = delete;
+  ~BufferedOutput();
   platform::TextOutput& operator*() { return output_; }
   platform::TextOutput* operator->() { return &output_; }
 
  private:
-  std::vector<char> buffer_;
+  static constexpr std::size_t kGuardBytes = 256;
+  static constexpr char kGuard = '\x5a';
+  std::vector<char> memory_;
+  const std::size_t buffer_size_;
   platform::TextOutput output_;
 };
 

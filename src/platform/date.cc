@@ -18,13 +18,14 @@ std::optional<date> Local_Date(std::time_t time) {
 #else
   if (localtime_r(&time, &local) == nullptr) return std::nullopt;
 #endif
-  const long year = 1900L + local.tm_year;
-  if (year < std::numeric_limits<std::int16_t>::min() ||
-      year > std::numeric_limits<std::int16_t>::max()) {
+  // tm_year counts from 1900, and is compared before adding, which could overflow.
+  constexpr int kYearsBefore = 1900;
+  if (local.tm_year < std::numeric_limits<std::int16_t>::min() - kYearsBefore ||
+      local.tm_year > std::numeric_limits<std::int16_t>::max() - kYearsBefore) {
     return std::nullopt;
   }
-  return date{static_cast<std::int16_t>(year), static_cast<std::int8_t>(local.tm_mday),
-              static_cast<std::int8_t>(local.tm_mon + 1)};
+  return date{static_cast<std::int16_t>(kYearsBefore + local.tm_year),
+              static_cast<std::int8_t>(local.tm_mday), static_cast<std::int8_t>(local.tm_mon + 1)};
 }
 
 }  // namespace ostrevan::platform

@@ -1,8 +1,10 @@
-// The local date of a clock's time, past the 32-bit end of 2038 and across 2100's February.
+// The local date of a clock's time: in time zones far from universal time, past the 32-bit end
+// of 2038, across 2100's February, and to the ends of the years the record holds.
 #include "platform/date.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -10,14 +12,19 @@
 namespace ostrevan::platform {
 namespace {
 
-void Use_Universal_Time() {
+// A time zone as POSIX writes it: "UTC0", or "XXX-14" for fourteen hours east of universal time.
+void Use_Time_Zone(const char* zone) {
 #ifdef _WIN32
-  _putenv_s("TZ", "UTC0");
+  _putenv_s("TZ", zone);
   _tzset();
 #else
-  setenv("TZ", "UTC0", 1);
+  setenv("TZ", zone, 1);
   tzset();
 #endif
+}
+
+void Use_Universal_Time() {
+  Use_Time_Zone("UTC0");
 }
 
 struct DateAt {
@@ -40,10 +47,66 @@ TEST(LocalDate, ReadsDatesPastTheEndOfThirtyTwoBitTime) {
   }
 }
 
-TEST(LocalDate, HasNoneForAYearBeyondTheRecord) {
+TEST(LocalDate, IsTheDateOfTheLocalTimeZone) {
+  // 31 December 2027 at 23:30 and at 00:30 universal time.
+  constexpr std::int64_t kLateOnNewYearsEve = 1830295800, kEarlyOnNewYearsEve = 1830213000;
+  struct ZoneCase {
+    const char* zone;
+    std::int64_t seconds;
+    int year, month, day;
+  };
+  for (const ZoneCase& c : {ZoneCase{"UTC0", kLateOnNewYearsEve, 2027, 12, 31},
+                            ZoneCase{"XXX-14", kEarlyOnNewYearsEve, 2027, 12, 31},
+                            ZoneCase{"XXX-1", kLateOnNewYearsEve, 2028, 1, 1},
+                            ZoneCase{"XXX+1", kEarlyOnNewYearsEve, 2027, 12, 30},
+                            ZoneCase{"XXX+12", kEarlyOnNewYearsEve, 2027, 12, 30},
+                            ZoneCase{"XXX-14", kLateOnNewYearsEve, 2028, 1, 1}}) {
+    Use_Time_Zone(c.zone);
+    const std::optional<date> local = Local_Date(static_cast<std::time_t>(c.seconds));
+    ASSERT_TRUE(local.has_value()) << c.zone;
+    EXPECT_EQ((std::array<int, 3>{local->da_year, local->da_mon, local->da_day}),
+              (std::array<int, 3>{c.year, c.month, c.day}))
+        << c.zone << " at " << c.seconds;
+  }
   Use_Universal_Time();
-  // Some ten million years on: no year of 16 bits, and on some systems no local time at all.
-  EXPECT_EQ(Local_Date(static_cast<std::time_t>(std::int64_t{1} << 48)), std::nullopt);
+}
+
+#ifndef _WIN32
+// Noon, universal time, of a date of the proleptic Gregorian calendar, by the C library's count.
+std::time_t Noon_Of(int year, int month, int day) {
+  std::tm noon{};
+  noon.tm_year = year - 1900;
+  noon.tm_mon = month - 1;
+  noon.tm_mday = day;
+  noon.tm_hour = 12;
+  return timegm(&noon);
+}
+
+TEST(LocalDate, ReadsTheYearsOfTheRecordToBothEnds) {
+  Use_Universal_Time();
+  struct YearEnd {
+    int year, month, day;
+    bool fits;
+  };
+  for (const YearEnd& at : {YearEnd{32767, 12, 31, true}, YearEnd{32768, 1, 1, false},
+                            YearEnd{-32768, 1, 1, true}, YearEnd{-32769, 12, 31, false}}) {
+    const std::optional<date> local = Local_Date(Noon_Of(at.year, at.month, at.day));
+    ASSERT_EQ(local.has_value(), at.fits) << at.year;
+    if (local) {
+      EXPECT_EQ((std::array<int, 3>{local->da_year, local->da_mon, local->da_day}),
+                (std::array<int, 3>{at.year, at.month, at.day}));
+    }
+  }
+}
+#endif
+
+TEST(LocalDate, HasNoneForATimeBeyondTheRecordOrTheCLibrary) {
+  Use_Universal_Time();
+  // Some ten million years on: no year of 16 bits. Far past that, no year the C library can
+  // count at all, or none that its year count from 1900 can hold without overflowing.
+  for (const int shift : {48, 56, 62}) {
+    EXPECT_EQ(Local_Date(static_cast<std::time_t>(std::int64_t{1} << shift)), std::nullopt) << shift;
+  }
 }
 
 }  // namespace

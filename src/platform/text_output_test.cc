@@ -86,6 +86,52 @@ TEST(TextOutput, WritesLinesOfBlocksAcrossItsBufferAndWithEitherLineEnd) {
   }
 }
 
+// The entry line's shape: a lead of up to 48 bytes, an occasion of up to 64 as a block. Leads
+// and texts at, just under and just over their blocks' sizes, and the empty ones, go through
+// buffers from the smallest allowed up, so that lines end at every place in the buffer, its very
+// edge among them; the guard after the buffer catches a block copied past it.
+TEST(TextOutput, WritesLinesAtTheirBlocksEdgesThroughSmallBuffers) {
+  using Line = LineOfBlocks<48, 64>;
+  const std::string readable = [] {
+    std::string bytes;
+    for (int i = 0; i < 400; ++i) bytes += static_cast<char>('a' + i % 26);
+    return bytes;
+  }();
+  std::vector<Line> lines;
+  std::string expected;
+  for (const std::size_t lead : {0, 1, 46, 47, 48, 49}) {
+    for (const std::size_t text : {0, 1, 63, 64, 65, 130}) {
+      lines.push_back({{std::string_view(readable.data(), lead)},
+                       {std::string_view(readable.data() + 100, text)}});
+      expected += readable.substr(0, lead) + readable.substr(100, text) + "\n";
+    }
+  }
+  const auto line_of = [&](const Line& line) { return std::optional<Line>(line); };
+  for (std::size_t buffer_size = 200; buffer_size <= 480; ++buffer_size) {
+    StringSink one_sink, runs_sink;
+    {
+      BufferedOutput one_at_a_time(one_sink, LineEnd::kLineFeed, buffer_size);
+      BufferedOutput in_runs(runs_sink, LineEnd::kLineFeed, buffer_size);
+      for (int round = 0; round < 3; ++round) {
+        for (const Line& line : lines) one_at_a_time->Write_Line_Of_Blocks(line);
+        for (std::size_t start = 0, run = 1; start < lines.size(); start += run, ++run) {
+          in_runs->Write_Lines_Of_Blocks(
+              std::span<const Line>(lines).subspan(start, std::min(run, lines.size() - start)),
+              line_of);
+        }
+        // Odd bytes between rounds move where the next lines fall.
+        one_at_a_time->Write_Text("#");
+        in_runs->Write_Text("#");
+      }
+      ASSERT_TRUE(one_at_a_time->Flush());
+      ASSERT_TRUE(in_runs->Flush());
+    }
+    const std::string all = expected + "#" + expected + "#" + expected + "#";
+    ASSERT_EQ(one_sink.bytes(), all) << "buffer of " << buffer_size;
+    ASSERT_EQ(runs_sink.bytes(), all) << "buffer of " << buffer_size;
+  }
+}
+
 TEST(TextOutput, RemembersTheFirstFailedWrite) {
   StringSink sink(10);
   BufferedOutput out(sink, LineEnd::kLineFeed);
@@ -94,6 +140,22 @@ TEST(TextOutput, RemembersTheFirstFailedWrite) {
   EXPECT_FALSE(out->Flush());
   EXPECT_EQ(out->Error_Number(), ENOSPC);
   EXPECT_FALSE(out->Flush());
+}
+
+// Output that takes part of a write and then fails: what went out is the start of the text, and
+// nothing more is offered to it after the failure.
+TEST(TextOutput, OffersNothingMoreOnceAWriteFailedPartWay) {
+  std::string text;
+  for (int i = 0; text.size() < 5000; ++i) text += "line " + std::to_string(i) + "\n";
+  for (std::size_t capacity = 0; capacity < text.size(); capacity += 97) {
+    StringSink sink(capacity);
+    BufferedOutput out(sink, LineEnd::kLineFeed, 256);
+    for (std::size_t at = 0; at < text.size(); at += 7) out->Write_Text(text.substr(at, 7));
+    EXPECT_FALSE(out->Flush());
+    EXPECT_EQ(out->Error_Number(), ENOSPC);
+    EXPECT_EQ(sink.bytes(), text.substr(0, capacity));
+    EXPECT_EQ(sink.Writes_After_Failing(), 0) << "capacity " << capacity;
+  }
 }
 
 }  // namespace

@@ -60,21 +60,27 @@ unsigned Digit_Value(char c) {
 // digits can overflow.
 constexpr std::int32_t kMagnitudeCap = -std::int32_t{std::numeric_limits<std::int16_t>::min()} + 1;
 
-// How many line feeds [text, text + size) holds.
+// How many line feeds [text, text + size) holds. It is counted for all the text read, so the
+// vector loop takes 64 bytes a round: half the instructions of a round of 16.
 std::uint64_t Count_Line_Feeds(const char* text, std::size_t size) {
   std::uint64_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i line_feed = _mm_set1_epi8('\n');
-  while (size - i >= 16) {
-    // Each byte of `matches` counts the line feeds of its column, for up to 255 blocks.
-    __m128i matches = _mm_setzero_si128();
-    for (const std::size_t stop = i + 16 * std::min<std::size_t>((size - i) / 16, 255); i < stop;
-         i += 16) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-      matches = _mm_sub_epi8(matches, _mm_cmpeq_epi8(block, line_feed));
+  const auto matches_at = [&](std::size_t offset) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset)),
+                          line_feed);
+  };
+  while (size - i >= 64) {
+    // Each byte counts the line feeds of its column, four a round, so up to 63 rounds.
+    __m128i columns = _mm_setzero_si128();
+    for (const std::size_t stop = i + 64 * std::min<std::size_t>((size - i) / 64, 63); i < stop;
+         i += 64) {
+      const __m128i pair_a = _mm_add_epi8(matches_at(i), matches_at(i + 16));
+      const __m128i pair_b = _mm_add_epi8(matches_at(i + 32), matches_at(i + 48));
+      columns = _mm_sub_epi8(columns, _mm_add_epi8(pair_a, pair_b));
     }
-    const __m128i sums = _mm_sad_epu8(matches, _mm_setzero_si128());
+    const __m128i sums = _mm_sad_epu8(columns, _mm_setzero_si128());
     count += static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
              static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
   }

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"HexDayBeginsTheNextOccasion", "B;3;0x10;7;8\n", {{"B", 3, 0}, {"x10", 7, 8}}},
         ReaderCase{"DataEndingBeforeTheDayStopsTheReading", "A;1;2\nB;3;", {{"A", 1, 2}}},
         ReaderCase{"DataEndingAfterTheMonthStopsTheReading", "A;1;2\nB;3", {{"A", 1, 2}}},
-        ReaderCase{"FragmentAfterTheLastRecordIsIgnored", "A;1;2\nB;3", {{"A", 1, 2}}},
+        ReaderCase{"FragmentWithoutSeparatorIsIgnored", "A;1;2\nB\nC\n", {{"A", 1, 2}}},
         ReaderCase{"CarriageReturnsVanish", "A;1;2\r\nB\rC;\r3;4\r\n", {{"A", 1, 2}, {"BC", 3, 4}}},
         ReaderCase{"LeadingSpacesStayOnlyInTheFirstOccasion",
                    "  A;1;2\n  B;3;4\n",
@@ -279,30 +279,36 @@ void PrintTo(const OversizeCase& c, std::ostream* os) {
 
 class RecordSizeBound : public ::testing::TestWithParam<OversizeCase> {};
 
+// The record stands after others and after white space that goes on over several refills, and
+// the buffer is from far smaller than the bound to larger than it.
 TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
   const OversizeCase& c = GetParam();
-  const std::string before = "before;1;2\n";
-  for (std::size_t buffer_size : {std::size_t{7}, std::size_t{256}, kSmallMaxRecord + 1}) {
+  const std::string before = "first;3;4\nbefore;1;2\n" + std::string(700, '\n') + " \t";
+  for (std::size_t buffer_size :
+       {std::size_t{7}, std::size_t{256}, kSmallMaxRecord + 1, 4 * kSmallMaxRecord}) {
     const std::string largest = c.record_of(kSmallMaxRecord);
     ASSERT_EQ(largest.size(), kSmallMaxRecord);
     MemorySource fits(before + largest + "\nafter;3;4\n", 5);
     testing::DiagnosticsLog log;
     ReminderFile fitting(fits, log, buffer_size, kSmallMaxRecord);
     const std::vector<ReadEntry> entries = Read_Entries(fitting);
-    ASSERT_EQ(entries.size(), 3u) << "buffer of " << buffer_size;
+    ASSERT_EQ(entries.size(), 4u) << "buffer of " << buffer_size;
     EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
     EXPECT_FALSE(fitting.Failed());
 
     MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n", 5);
     ReminderFile oversize(too_large, log, buffer_size, kSmallMaxRecord);
-    EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"before", 1, 2}}))
+    EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"first", 3, 4}, {"before", 1, 2}}))
         << "buffer of " << buffer_size;
     EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
+    EXPECT_EQ(log.lines().back(),
+              "ostrevan: dates:703: a record of more than 1000 bytes begins here; the records "
+              "from it on were not read");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Parts, RecordSizeBound,
+    RecordShapes, RecordSizeBound,
     ::testing::Values(
         OversizeCase{"LongOccasion",
                      [](std::size_t size) { return std::string(size - 5, 'o') + ";1;23"; }},
@@ -319,6 +325,34 @@ INSTANTIATE_TEST_SUITE_P(
         OversizeCase{"LongDay",
                      [](std::size_t size) { return "o;1;" + std::string(size - 4, '0'); }}),
     [](const ::testing::TestParamInfo<OversizeCase>& info) { return info.param.name; });
+
+// A record of another form among usual ones, with a separator any distance further on, within
+// and past the reach of the usual record's look-ahead: the rule-by-rule reading decides it.
+TEST(Reader, StopsAtAMalformedRecordWhateverSeparatorLiesAhead) {
+  const std::string usual = "A;1;2\nB;3;4\n";
+  for (std::size_t distance = 1; distance <= 70; ++distance) {
+    const std::string filler(distance, 'x');
+    for (const std::string& malformed :
+         {";" + filler + ";1;2\n", "C;1" + filler + ";2\n", "C;" + filler + ";2\n",
+          "C;1 " + filler + ";2\n", "C;1;" + filler + ";2\n"}) {
+      for (const std::size_t buffer_size : {ReminderFile::kDefaultBufferSize, std::size_t{16}}) {
+        ASSERT_EQ(Read_Entries(usual + malformed + "D;5;6\nE;7;8\n", MemorySource::kNever,
+                               buffer_size),
+                  (std::vector<ReadEntry>{{"A", 1, 2}, {"B", 3, 4}}))
+            << ::testing::PrintToString(malformed) << ", buffer of " << buffer_size;
+      }
+    }
+  }
+}
+
+// A FIFO may bring a long record in many small pieces; each is read as it comes, and the record
+// is still scanned once, not once for every piece, which would take hours here.
+TEST(Reader, ReadsALongRecordThatArrivesAByteAtATime) {
+  const std::string occasion(2'000'000, 'o');
+  const std::vector<ReadEntry> expected = {{occasion, 1, 2}, {"after", 3, 4}};
+  EXPECT_EQ(Read_Entries(occasion + ";\n\n" + std::string(100'000, ' ') + "1;2\nafter;3;4\n", 1),
+            expected);
+}
 
 TEST(Reader, HoldsNoRunOfWhiteSpaceBetweenRecords) {
   // Far more white space than the bound lets a record hold, before the first record too.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -50,15 +51,25 @@ TEST(ReminderPage, KeepsTheLinesBeforeAReadErrorAndReportsIt) {
                 "*****************************************************\n\f");
 }
 
-TEST(ReminderPage, StopsWritingAtAFullOutputAndSaysWhy) {
-  StringSink sink(100);
-  testing::DiagnosticsLog log;
-  testing::BufferedOutput page(sink);
-  MemorySource dates("A;12;30\n");
-  EXPECT_TRUE(Write_Reminder_Page(kDecember28, &dates, *page, log));
-  EXPECT_FALSE(page->Flush());
-  EXPECT_NE(page->Error_Number(), 0);
-  EXPECT_EQ(sink.bytes(), std::string(kBanner).substr(0, 100));
+// Output that fills part way through the page, in the banner, in the entry lines, at a buffer's
+// edge or in the closing: what went out is the page's start, and nothing is offered after that.
+TEST(ReminderPage, StopsWritingWhereTheOutputFailsAndSaysWhy) {
+  std::string dates;
+  for (int i = 0; i < 300; ++i) dates += "Occasion number " + std::to_string(i) + ";12;30\n";
+  const std::string whole = testing::Page_For(dates, 2028, 12, 28);
+  for (std::size_t capacity = 0; capacity < whole.size(); capacity += 61) {
+    for (const std::size_t buffer_size : {std::size_t{256}, std::size_t{4096}}) {
+      StringSink sink(capacity);
+      testing::DiagnosticsLog log;
+      testing::BufferedOutput page(sink, platform::LineEnd::kLineFeed, buffer_size);
+      MemorySource source(dates);
+      EXPECT_TRUE(Write_Reminder_Page(kDecember28, &source, *page, log));
+      EXPECT_FALSE(page->Flush());
+      EXPECT_EQ(page->Error_Number(), ENOSPC);
+      ASSERT_EQ(sink.bytes(), whole.substr(0, capacity)) << "buffer of " << buffer_size;
+      EXPECT_EQ(sink.Writes_After_Failing(), 0);
+    }
+  }
 }
 
 // Hostile reminder files: whatever follows, the records before the trouble stay listed and the
@@ -113,6 +124,28 @@ TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
   const std::string expected = std::string(kBanner) + kListedBefore + kClosing;
   for (const std::string cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-"}) {
     EXPECT_EQ(Page_For_December_28("Before;12;30\n" + cut), expected) << cut;
+  }
+}
+
+// Twenty thousand entry lines near their longest, occasions of 56 to 70 bytes around the block
+// of 64, through the usual buffer and small ones.
+TEST(ReminderPage, ListsAPageOfLongLinesThroughBuffersOfAnySize) {
+  std::string dates, lines;
+  for (int i = 0; i < 20000; ++i) {
+    std::string occasion = "occasion " + std::to_string(i) + " ";
+    occasion += std::string(56 + i % 15 - occasion.size(), '=');
+    const int day = 28 + i % 4;
+    dates += occasion + ";12;" + std::to_string(day) + "\n";
+    lines += "12 " + std::to_string(day) + " ---> " + std::to_string(day - 28) + " days before " +
+             occasion + "\n";
+  }
+  for (const std::size_t buffer_size : {std::size_t{200}, std::size_t{227}, std::size_t{4099},
+                                        platform::TextOutput::kDefaultBufferSize}) {
+    const testing::PageRun run =
+        testing::Run_Page(dates, 2028, 12, 28, platform::LineEnd::kLineFeed,
+                          MemorySource::kNever, buffer_size);
+    EXPECT_TRUE(run.whole);
+    EXPECT_EQ(run.page, kBanner + lines + kClosing) << "buffer of " << buffer_size;
   }
 }
 
