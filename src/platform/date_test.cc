@@ -105,7 +105,8 @@ TEST(LocalDate, HasNoneForATimeBeyondTheRecordOrTheCLibrary) {
   // Some ten million years on: no year of 16 bits. Far past that, no year the C library can
   // count at all, or none that its year count from 1900 can hold without overflowing.
   for (const int shift : {48, 56, 62}) {
-    EXPECT_EQ(Local_Date(static_cast<std::time_t>(std::int64_t{1} << shift)), std::nullopt) << shift;
+    EXPECT_EQ(Local_Date(static_cast<std::time_t>(std::int64_t{1} << shift)), std::nullopt)
+        << shift;
   }
 }
 

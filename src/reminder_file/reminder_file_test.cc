@@ -336,9 +336,9 @@ TEST(Reader, StopsAtAMalformedRecordWhateverSeparatorLiesAhead) {
          {";" + filler + ";1;2\n", "C;1" + filler + ";2\n", "C;" + filler + ";2\n",
           "C;1 " + filler + ";2\n", "C;1;" + filler + ";2\n"}) {
       for (const std::size_t buffer_size : {ReminderFile::kDefaultBufferSize, std::size_t{16}}) {
-        ASSERT_EQ(Read_Entries(usual + malformed + "D;5;6\nE;7;8\n", MemorySource::kNever,
-                               buffer_size),
-                  (std::vector<ReadEntry>{{"A", 1, 2}, {"B", 3, 4}}))
+        ASSERT_EQ(
+            Read_Entries(usual + malformed + "D;5;6\nE;7;8\n", MemorySource::kNever, buffer_size),
+            (std::vector<ReadEntry>{{"A", 1, 2}, {"B", 3, 4}}))
             << ::testing::PrintToString(malformed) << ", buffer of " << buffer_size;
       }
     }

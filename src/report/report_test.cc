@@ -141,9 +141,8 @@ TEST(ReminderPage, ListsAPageOfLongLinesThroughBuffersOfAnySize) {
   }
   for (const std::size_t buffer_size : {std::size_t{200}, std::size_t{227}, std::size_t{4099},
                                         platform::TextOutput::kDefaultBufferSize}) {
-    const testing::PageRun run =
-        testing::Run_Page(dates, 2028, 12, 28, platform::LineEnd::kLineFeed,
-                          MemorySource::kNever, buffer_size);
+    const testing::PageRun run = testing::Run_Page(
+        dates, 2028, 12, 28, platform::LineEnd::kLineFeed, MemorySource::kNever, buffer_size);
     EXPECT_TRUE(run.whole);
     EXPECT_EQ(run.page, kBanner + lines + kClosing) << "buffer of " << buffer_size;
   }
