@@ -20,13 +20,16 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 passes=0
 
-check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for the line end
-  if [ "${2//$'\n'/$line_end}" == "$3" ]; then
+check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for the page's line end
+  check_exact "$1" "${2//$'\n'/$line_end}" "$3"
+}
+check_exact() {  # check_exact NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
     passes=$((passes + 1))
   else
     failures=$((failures + 1))
     echo "FAIL: $1"
-    diff <(printf '%s' "${2//$'\n'/$line_end}" | od -c) <(printf '%s' "$3" | od -c) | head -n 20
+    diff <(printf '%s' "$2" | od -c) <(printf '%s' "$3" | od -c) | head -n 20
   fi
 }
 
@@ -44,6 +47,10 @@ elif [ ${#emulator[@]} -eq 0 ] && [ -z "$windows" ] &&
 else
   fake_clock=yes
 fi
+# Only the clock is faked, not the times of files: wine, which would see its own files changed,
+# would otherwise rebuild its prefix at each switch between a faked and the real clock, seconds
+# each time, which made the test under wine slow enough to time out.
+export NO_FAKE_STAT=1
 emulated=("${emulator[@]}")
 # The preloads are for qemu itself; the emulated program's loader could not load them.
 [[ ${emulator[0]:-} == qemu-* ]] && emulated+=(-U LD_PRELOAD)
@@ -83,7 +90,7 @@ run_in() {
   out=${out%x}
   err=$(told <"$scratch/err")
 }
-told() {  # the lines of standard error given
+told() {  # the program's lines of the standard error given, each ending in a line feed
   if [ -n "$windows" ]; then tr -d '\r' | grep -a '^ostrevan: '; else cat; fi
 }
 
@@ -99,7 +106,7 @@ $stars
 "$'\f'
 check "today's page" "$expected" "$out"
 check "today's page: status" 0 "$status"
-check "today's page: stderr" "" "$err"
+check_exact "today's page: stderr" "" "$err"
 
 run_in "$scratch/clock" --help -x dates
 check "arguments change nothing" "$expected" "$out"
@@ -112,7 +119,7 @@ check "closed standard input: page" "$expected"x "$(cat "$scratch/out"; echo x)"
 mkdir "$scratch/no_marker"
 cp "$scratch/clock/dates" "$scratch/no_marker/"
 run_in "$scratch/no_marker"
-check "no run marker: no output" "" "$out$err"
+check_exact "no run marker: no output" "" "$out$err"
 check "no run marker: status" 0 "$status"
 
 # The reminder file that cannot be read: the page says so, and standard error says why.
@@ -122,17 +129,17 @@ run_in "$scratch/unreadable"
 check "dates is a directory: page" "$unread_page" "$out"
 check "dates is a directory: status" 0 "$status"
 # Windows does not open a directory as a file.
-check "dates is a directory: stderr" \
+check_exact "dates is a directory: stderr" \
   "ostrevan: dates: $([ -n "$windows" ] && echo "Permission denied" || echo "Is a directory")" "$err"
 rmdir "$scratch/unreadable/dates"
 run_in "$scratch/unreadable"
 check "dates is missing: page" "$unread_page" "$out"
-check "dates is missing: stderr" "ostrevan: dates: No such file or directory" "$err"
+check_exact "dates is missing: stderr" "ostrevan: dates: No such file or directory" "$err"
 if [ -z "$windows" ]; then
   ln -s dates "$scratch/unreadable/dates"
   run_in "$scratch/unreadable"
   check "dates is a link to itself: page" "$unread_page" "$out"
-  check "dates is a link to itself: stderr" "ostrevan: dates: Too many levels of symbolic links" "$err"
+  check_exact "dates is a link to itself: stderr" "ostrevan: dates: Too many levels of symbolic links" "$err"
 fi
 
 # Every page fixture tells on standard error what its NAME.told says, and nothing where there is
@@ -145,7 +152,7 @@ for dates in "$pages"/*.dates; do
   run_in "$scratch/fixtures"
   told=""
   [ -e "$pages/$name.told" ] && told=$(cat "$pages/$name.told")
-  check "fixture $name: stderr" "$told" "$err"
+  check_exact "fixture $name: stderr" "$told" "$err"
 done
 
 # Where standard output is not usable, the clock does not matter: faketime's own tools would
@@ -153,13 +160,11 @@ done
 direct=("${emulator[@]}" "$program")
 (cd "$scratch/clock" && "${direct[@]}" >/dev/full 2>"$scratch/err")
 check "full disk: status" 1 "$?"
-check "full disk: message" "ostrevan: write error: No space left on device
-x" "$(cat "$scratch/err"; echo x)"
+check_exact "full disk: message" "ostrevan: write error: No space left on device" "$(told <"$scratch/err")"
 
 (cd "$scratch/clock" && "${direct[@]}" >&- 2>"$scratch/err")
 check "closed output: status" 1 "$?"
-check "closed output: message" "ostrevan: write error: Bad file descriptor
-x" "$(cat "$scratch/err"; echo x)"
+check_exact "closed output: message" "ostrevan: write error: Bad file descriptor" "$(told <"$scratch/err")"
 
 # A long page, every entry listed today.
 mkdir "$scratch/long_page"
@@ -173,7 +178,7 @@ for ((i = 0; i < 20000; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$mon
 if [ -z "$windows" ]; then
   (cd "$scratch/long_page" && "${direct[@]}" 2>"$scratch/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
   check "closed pipe: status" 141 "$?"
-  check "closed pipe: stderr" "" "$(cat "$scratch/err")"
+  check_exact "closed pipe: stderr" "" "$(cat "$scratch/err")"
 
   limited_size() {  # limited_size TRAP: the long page into a file of at most 4 KiB
     (cd "$scratch/long_page" && bash -c 'trap "$1" XFSZ; ulimit -f 4; exec "${@:2}"' - "$1" \
@@ -181,7 +186,7 @@ if [ -z "$windows" ]; then
   }
   limited_size -
   check "file size limit: status" 153 "$?"
-  check "file size limit: stderr" "" "$(cat "$scratch/err")"
+  check_exact "file size limit: stderr" "" "$(cat "$scratch/err")"
   # Ignored, the signal leaves a write that fails part way: what went out is the page's start.
   limited_size ""
   check "write failing part way: status" 1 "$?"
@@ -200,7 +205,7 @@ if [ -z "$windows" ]; then
     (cd "$scratch/fifos" && timeout 20 "${run_command[@]}" >"$scratch/out" 2>"$scratch/err")
     check "$1: status" 0 "$?"
     check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
-    check "$1: stderr" "$3" "$(cat "$scratch/err")"
+    check_exact "$1: stderr" "$3" "$(cat "$scratch/err")"
     kill "$writer" 2>/dev/null
     wait
     rm -f "$scratch/fifos/dates"
@@ -247,7 +252,7 @@ $month $day ---> 0 days before Today"
     limited 32768
     check "$1: status" 0 "$?"
     check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
-    check "$1: stderr" "$3" "$(cat "$scratch/err")"
+    check_exact "$1: stderr" "$3" "$(cat "$scratch/err")"
     rm -f "$scratch/hostile/dates"
     wait
   }
@@ -383,12 +388,12 @@ $stars
   (cd "$scratch/faked" && faketime -f '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
   check "unreadable clock: status" 1 "$?"
   check "unreadable clock: no page" "" "$(cat "$scratch/out")"
-  check "unreadable clock: message" "ostrevan: cannot read today's date from the clock" \
+  check_exact "unreadable clock: message" "ostrevan: cannot read today's date from the clock" \
     "$(told <"$scratch/err")"
   rm "$scratch/faked/okay"
   (cd "$scratch/faked" && faketime -f '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
   check "unreadable clock, no okay: status" 0 "$?"
-  check "unreadable clock, no okay: silent" "" "$(cat "$scratch/out" "$scratch/err")"
+  check_exact "unreadable clock, no okay: silent" "" "$(cat "$scratch/out"; told <"$scratch/err")"
 fi
 
 echo "cli: $passes passed, $failures failed"
