@@ -15,6 +15,7 @@ line_end=$'\n'
 windows=""
 [[ $program == *.exe ]] && line_end=$'\r\n' windows=yes
 pages=$(cd "$(dirname "$0")/pages" && pwd)
+examples=$(cd "$(dirname "$0")/../examples" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -231,6 +232,27 @@ $stars
   writer=$!
   fifo_case "FIFO kept open after a bad record" "$listed_both" \
     "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read"
+fi
+
+# The daily runs of the examples: the crontab line's command and the login lines, run as cron
+# and a login shell would, with HOME a scratch folder and lp a stand-in that keeps the page.
+if [ -z "$windows" ]; then
+  home="$scratch/home"
+  mkdir -p "$home/reminders" "$scratch/bin"
+  cp "$scratch/clock/dates" "$home/reminders/"
+  printf '#!/bin/sh\ncat >"%s/printed"\n' "$scratch" >"$scratch/bin/lp"
+  { echo '#!/bin/sh'; printf 'exec'; printf ' %q' "${run_command[@]}"; echo ' "$@"'; } >"$scratch/bin/ostrevan"
+  chmod +x "$scratch/bin/lp" "$scratch/bin/ostrevan"
+  cron_command=$(grep -v '^#' "$examples/crontab" | cut -d ' ' -f 6-)
+  daily() { (cd / && HOME="$home" PATH="$scratch/bin:$PATH" sh "$@"); }
+  daily -c "$cron_command"
+  check "crontab line without okay: nothing printed" "no" "$([ -e "$scratch/printed" ] && echo yes || echo no)"
+  touch "$home/reminders/okay"
+  daily -c "$cron_command"
+  check "crontab line: the page printed" "$expected"x "$(cat "$scratch/printed"; echo x)"
+  check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily "$examples/profile"; echo x)"
+  rm "$home/reminders/okay"
+  check "login lines without okay: nothing shown" "x" "$(daily "$examples/profile"; echo x)"
 fi
 
 # Files that never end, or are huge, or hold a record far too long to be real: the page says the

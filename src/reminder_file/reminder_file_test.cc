@@ -586,10 +586,15 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(100, 'o') + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   std::string(57, 'o') + ";1x\"" + kNotRead}},
+        ToldCase{"FaultAtTheStartOfALine",
+                 "A;1;2\nB;\nx;3\n",
+                 {"ostrevan: dates:3: the month has no digits, found 'x' in \"x\""s + kNotRead}},
+        // U+00A0 and the cake of four bytes stay; U+009B, a C1 control, and \x01 after the cake
+        // do not.
         ToldCase{"Utf8StaysButC1ControlsAreEscaped",
-                 "Zo\xc3\xab \xc2\x9b\xe2\x82\xac;1;x\n",
+                 "Zo\xc3\xab \xc2\xa0\xc2\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\x01;1;x\n",
                  {"ostrevan: dates:1: the day has no digits, found 'x' in \"Zo\xc3\xab "
-                  "\\xc2\\x9b\xe2\x82\xac;1;x\""s +
+                  "\xc2\xa0\\xc2\\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\\x01;1;x\""s +
                   kNotRead}}),
     [](const ::testing::TestParamInfo<ToldCase>& info) { return info.param.name; });
 
