@@ -1,4 +1,4 @@
-// Lines for standard error, each written whole in one call so that lines never mix.
+// Lines for standard error, and the messages they carry.
 #include "platform/diagnostics.h"
 
 #include <algorithm>
@@ -9,8 +9,6 @@
 namespace ostrevan::platform {
 
 namespace {
-
-constexpr std::string_view kProgramName = "ostrevan: ";
 
 // The length of the well-formed UTF-8 sequence that `text` starts with, when it stands for a
 // character past the C1 controls (U+0080 to U+009F), which some terminals obey; else 0.
@@ -56,13 +54,10 @@ std::size_t Printable_Character_Length(std::string_view text) {
 }  // namespace
 
 void StandardError::Tell(std::string_view message) {
-  char line[kProgramName.size() + kLongestMessage + 1];
-  const std::size_t shown = std::min(message.size(), kLongestMessage);
-  std::memcpy(line, kProgramName.data(), kProgramName.size());
-  std::memcpy(line + kProgramName.size(), message.data(), shown);
-  line[kProgramName.size() + shown] = '\n';
-  // Nothing is left to tell of should standard error fail too.
-  static_cast<void>(std::fwrite(line, 1, kProgramName.size() + shown + 1, stderr));
+  // Standard error is unbuffered, and the C library writes a formatted line in one call, so
+  // that lines never mix. Nothing is left to tell of should standard error fail too.
+  std::fprintf(stderr, "ostrevan: %.*s\n",
+               static_cast<int>(std::min(message.size(), kLongestMessage)), message.data());
 }
 
 Message& Message::operator<<(std::string_view text) {
