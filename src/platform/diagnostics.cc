@@ -56,8 +56,7 @@ std::size_t Printable_Character_Length(std::string_view text) {
 void StandardError::Tell(std::string_view message) {
   // Standard error is unbuffered, and the C library writes a formatted line in one call, so
   // that lines never mix. Nothing is left to tell of should standard error fail too.
-  std::fprintf(stderr, "ostrevan: %.*s\n",
-               static_cast<int>(std::min(message.size(), kLongestMessage)), message.data());
+  std::fprintf(stderr, "ostrevan: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
 Message& Message::operator<<(std::string_view text) {

@@ -18,8 +18,6 @@ class Diagnostics {
 
 class StandardError final : public Diagnostics {
  public:
-  // Longer messages are cut to this many bytes.
-  static constexpr std::size_t kLongestMessage = 1024;
   void Tell(std::string_view message) override;
 };
 
