@@ -10,45 +10,35 @@ namespace ostrevan::platform {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence that `text` starts with, when it stands for a
-// character past the C1 controls (U+0080 to U+009F), which some terminals obey; else 0.
+// The lead bytes of UTF-8 sequences, with the range that the second byte must lie in, which
+// rules out overlong forms, surrogates, code points past U+10FFFF and the C1 controls (U+0080 to
+// U+009F), which some terminals obey.
+struct SequenceLead {
+  unsigned char first_lead, last_lead;
+  std::size_t length;
+  unsigned char second_low, second_high;
+};
+constexpr SequenceLead kSequenceLeads[] = {
+    {0xc2, 0xc2, 2, 0xa0, 0xbf}, {0xc3, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf},
+    {0xe1, 0xec, 3, 0x80, 0xbf}, {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf},
+    {0xf0, 0xf0, 4, 0x90, 0xbf}, {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
+};
+
+// The length of the well-formed UTF-8 sequence of a printable character that `text` starts
+// with; else 0.
 std::size_t Printable_Character_Length(std::string_view text) {
   const auto byte = [&](std::size_t i) {
     return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
   };
-  const unsigned lead = byte(0);
-  // The range of the second byte, which rules out overlong forms, surrogates and C1 controls.
-  unsigned low = 0x80, high = 0xbf;
-  std::size_t length = 0;
-  if (lead == 0xc2) {
-    low = 0xa0;
-    length = 2;
-  } else if (lead >= 0xc3 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead == 0xe0) {
-    low = 0xa0;
-    length = 3;
-  } else if (lead == 0xed) {
-    high = 0x9f;
-    length = 3;
-  } else if (lead >= 0xe1 && lead <= 0xef) {
-    length = 3;
-  } else if (lead == 0xf0) {
-    low = 0x90;
-    length = 4;
-  } else if (lead >= 0xf1 && lead <= 0xf3) {
-    length = 4;
-  } else if (lead == 0xf4) {
-    high = 0x8f;
-    length = 4;
-  } else {
-    return 0;
+  for (const SequenceLead& lead : kSequenceLeads) {
+    if (byte(0) < lead.first_lead || byte(0) > lead.last_lead) continue;
+    if (byte(1) < lead.second_low || byte(1) > lead.second_high) return 0;
+    for (std::size_t i = 2; i < lead.length; ++i) {
+      if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
+    }
+    return lead.length;
   }
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xbf) return 0;
-  }
-  return length;
+  return 0;
 }
 
 }  // namespace
