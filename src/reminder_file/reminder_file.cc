@@ -226,18 +226,7 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
         break;
       case Scan::kNeedMoreText:
         if (!Read_More_Text()) {
-          if (!out_of_memory_) {
-            platform::Message message;
-            message << kFileName << ':' << Line_At(buffer_.get() + position_)
-                    << ": a record of more than ";
-            if (max_record_size_ % kMebibyte == 0) {
-              message << max_record_size_ / kMebibyte << " MiB";
-            } else {
-              message << max_record_size_ << " bytes";
-            }
-            message << " begins here; the records from it on were not read";
-            diagnostics_.Tell(message.View());
-          }
+          if (!out_of_memory_) Tell_Record_Too_Large();
           Finish(!out_of_memory_);
         }
         break;
@@ -436,6 +425,18 @@ void ReminderFile::Tell_Passed_Over(const char* record, const NumberScan& number
   message << kFileName << ':' << Line_At(record + number.start) << ": " << what << ' '
           << text.substr(0, kShownNumberBytes) << (text.size() > kShownNumberBytes ? "..." : "")
           << ' ' << rule << ": the record is never listed";
+  diagnostics_.Tell(message.View());
+}
+
+void ReminderFile::Tell_Record_Too_Large() {
+  platform::Message message;
+  message << kFileName << ':' << Line_At(buffer_.get() + position_) << ": a record of more than ";
+  if (max_record_size_ % kMebibyte == 0) {
+    message << max_record_size_ / kMebibyte << " MiB";
+  } else {
+    message << max_record_size_ << " bytes";
+  }
+  message << " begins here; the records from it on were not read";
   diagnostics_.Tell(message.View());
 }
 

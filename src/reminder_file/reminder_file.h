@@ -113,6 +113,7 @@ class ReminderFile {
   void Tell_Text_Ending_Inside_A_Record();
   void Tell_Passed_Over(const char* record, const NumberScan& number, std::size_t number_end,
                         std::string_view what, std::string_view rule);
+  void Tell_Record_Too_Large();
   void Tell_Read_Error();
 
   platform::TextInput input_;
