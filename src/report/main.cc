@@ -18,11 +18,15 @@ using namespace ostrevan;
 platform::StandardError standard_error;
 
 // Says on standard error what went wrong, and why where there is more to say.
-int Fail(const char* what, int error_number = 0) {
+void Tell(const char* what, int error_number = 0) {
   platform::Message message;
   message << what;
   if (error_number != 0) message << ": " << std::strerror(error_number);
   standard_error.Tell(message.View());
+}
+
+int Fail(const char* what, int error_number = 0) {
+  Tell(what, error_number);
   return EXIT_FAILURE;
 }
 
@@ -38,11 +42,7 @@ int main() {
   if (!today_date) return Fail("cannot read today's date from the clock");
 
   platform::FileSource dates(reminder_file::kFileName);
-  if (!dates.Is_Open()) {
-    platform::Message message;
-    message << reminder_file::kFileName << ": " << std::strerror(dates.Open_Error());
-    standard_error.Tell(message.View());
-  }
+  if (!dates.Is_Open()) Tell(reminder_file::kFileName, dates.Open_Error());
 
   platform::StandardOutput standard_output;
   platform::TextOutput page(standard_output, page_buffer);
