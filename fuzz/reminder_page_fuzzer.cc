@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "day_count.h"
+#include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
 #include "test_streams.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using ostrevan::reminder_file::Entry;
 using ostrevan::reminder_file::ReminderFile;
+using ostrevan::reminder_file::ToldFaults;
 using ostrevan::testing::Days_In_Month;
 using ostrevan::testing::DiagnosticsLog;
 using ostrevan::testing::MemorySource;
@@ -82,7 +84,8 @@ Records Read_Records(const std::string& bytes,
                      std::size_t max_record_size = ReminderFile::kMaxRecordSize) {
   MemorySource source(bytes);
   DiagnosticsLog log;
-  ReminderFile file(source, log, buffer_size, max_record_size);
+  ToldFaults faults(log);
+  ReminderFile file(source, faults, buffer_size, max_record_size);
   Records records{{}, false, {}};
   Entry room[5];
   for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
@@ -156,13 +159,20 @@ void Check_Page(const std::string& page, const std::string& bytes, int year, int
 }
 
 // What is told must be a few lines about the file, each showing no byte that could drive a
-// terminal.
+// terminal: a few of the records passed over and of the occasions over several lines, with how
+// many more, and the fault that ended the entries.
 void Check_Told(const std::vector<std::string>& told) {
-  Check(told.size() <= ReminderFile::kPassedOverTold + 3, "only a few lines are told");
+  Check(told.size() <= 2 * (ToldFaults::kEachTold + 1) + 1, "only a few lines are told");
   for (const std::string& line : told) {
     Check(line.rfind("ostrevan: dates", 0) == 0, "each line names the file");
     for (const char c : line) {
       Check(static_cast<unsigned char>(c) >= ' ' && c != '\x7f', "no control byte is shown raw");
+    }
+    // Nor a character that reorders or hides text: the bidirectional overrides and isolates,
+    // zero-width characters and the byte order mark.
+    for (const char* unseen : {"\xe2\x80\x8b", "\xe2\x80\x8f", "\xe2\x80\xae", "\xe2\x81\xa6",
+                               "\xe2\x81\xa9", "\xef\xbb\xbf"}) {
+      Check(line.find(unseen) == std::string::npos, "no format character is shown raw");
     }
   }
 }

@@ -60,24 +60,20 @@ TEST_P(Page, MatchesItsFixture) {
 }
 
 // year, day, month: the order of the date record's fields.
-INSTANTIATE_TEST_SUITE_P(Fixtures, Page,
-                         ::testing::Values(PageCase{"leap_year_december", {2028, 28, 12}},
-                                           PageCase{"no_dates_file", {2027, 1, 6}},
-                                           PageCase{"empty_dates", {2027, 1, 6}},
-                                           PageCase{"nothing_in_window", {2027, 1, 6}},
-                                           PageCase{"window_bounds", {2027, 1, 6}},
-                                           PageCase{"february_29_common_year", {2027, 20, 2}},
-                                           PageCase{"february_29_leap_year", {2028, 28, 2}},
-                                           PageCase{"century_not_leap", {2100, 28, 2}},
-                                           PageCase{"year_end_common_year", {2027, 31, 12}},
-                                           PageCase{"occasion_across_lines", {2027, 1, 5}},
-                                           PageCase{"stops_at_incomplete_record", {2027, 1, 3}},
-                                           PageCase{"unlisted_numbers", {2027, 27, 2}},
-                                           PageCase{"odd_days_listed", {2027, 27, 2}},
-                                           PageCase{"past_32_bit_time", {2038, 20, 1}}),
-                         [](const ::testing::TestParamInfo<PageCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Page,
+    ::testing::Values(
+        PageCase{"leap_year_december", {2028, 28, 12}}, PageCase{"no_dates_file", {2027, 1, 6}},
+        PageCase{"empty_dates", {2027, 1, 6}}, PageCase{"nothing_in_window", {2027, 1, 6}},
+        PageCase{"window_bounds", {2027, 1, 6}}, PageCase{"february_29_common_year", {2027, 20, 2}},
+        PageCase{"february_29_leap_year", {2028, 28, 2}},
+        PageCase{"century_not_leap", {2100, 28, 2}},
+        PageCase{"year_end_common_year", {2027, 31, 12}},
+        PageCase{"occasion_across_lines", {2027, 1, 5}},
+        PageCase{"stops_at_incomplete_record", {2027, 1, 3}},
+        PageCase{"unlisted_numbers", {2027, 27, 2}}, PageCase{"odd_days_listed", {2027, 27, 2}},
+        PageCase{"past_32_bit_time", {2038, 20, 1}}, PageCase{"byte_order_mark", {2027, 1, 1}}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ostrevan

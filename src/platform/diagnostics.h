@@ -34,7 +34,8 @@ class Message {
   }
   // Adds `text` between `quote`s, with every byte that might drive a terminal, or that would not
   // show, written as an escape: \t, \n, \xHH, and \ before the quote and the backslash.
-  // Characters of UTF-8 other than controls stay as they are.
+  // Characters of UTF-8 stay as they are, but for the controls and for those that would hide or
+  // reorder text, the format characters, which are written \uXXXX or \UXXXXXXXX.
   Message& Quote(std::string_view text, char quote = '"');
   std::string_view View() const { return {text_, length_}; }
 

@@ -30,6 +30,8 @@ TEST(Message, QuotesEscapingWhatIsNotPrintable) {
            // Two bytes: the C1 controls end at U+009F.
            QuoteCase{"\xc2\x9f|\xc2\xa0|\xdf\xbf", "\\xc2\\x9f|\xc2\xa0|\xdf\xbf"},
            QuoteCase{"\xc1\xbf|\xc0\x80", "\\xc1\\xbf|\\xc0\\x80"},
+           // Past the lead 0xc2, a second byte of 0x80 to 0x9f makes a letter.
+           QuoteCase{"\xc3\x80|\xc4\x80|\xd0\x9f|\xdf\x80", "\xc3\x80|\xc4\x80|\xd0\x9f|\xdf\x80"},
            // Three bytes: no overlong forms, no surrogates.
            QuoteCase{"\xe0\x9f\xbf|\xe0\xa0\x80", "\\xe0\\x9f\\xbf|\xe0\xa0\x80"},
            QuoteCase{"\xec\xbf\xbf|\xed\x9f\xbf|\xed\xa0\x80",
@@ -47,9 +49,28 @@ TEST(Message, QuotesEscapingWhatIsNotPrintable) {
            // What follows a sequence is quoted on its own.
            QuoteCase{"\xe0\xa0\x80\x01\xee\x80\x80\x01\xf4\x8f\xbf\xbf\x01",
                      "\xe0\xa0\x80\\x01\xee\x80\x80\\x01\xf4\x8f\xbf\xbf\\x01"},
+           // Characters that reorder or hide text: bidirectional overrides, isolates and marks,
+           // zero-width ones, the byte order mark, the line separator, a tag; what lies around
+           // them stays.
+           QuoteCase{"a\xe2\x80\xae"
+                     "b\xe2\x81\xa6"
+                     "c\xe2\x80\x8f",
+                     "a\\u202eb\\u2066c\\u200f"},
+           QuoteCase{"\xe2\x80\x8b\xe2\x80\x8d\xef\xbb\xbf\xe2\x80\xa8\xc2\xad",
+                     "\\u200b\\u200d\\ufeff\\u2028\\u00ad"},
+           QuoteCase{"\xf3\xa0\x80\x81x\xe2\x80\x8a\xe2\x80\xaf",
+                     "\\U000e0001x\xe2\x80\x8a\xe2\x80\xaf"},
        }) {
     EXPECT_EQ(Quoted(c.text), "\"" + std::string(c.shown) + "\"")
         << ::testing::PrintToString(c.text);
+  }
+}
+
+TEST(Message, EscapesOnlyTheQuoteItIsQuotedIn) {
+  for (const char quote : {'"', '\''}) {
+    Message message;
+    message.Quote("'\"", quote);
+    EXPECT_EQ(message.View(), quote == '"' ? "\"'\\\"\"" : "'\\'\"'");
   }
 }
 

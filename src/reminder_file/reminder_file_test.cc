@@ -1,4 +1,5 @@
-// The record reader, rule by rule, fed whole and in small pieces.
+// The record reader, rule by rule, fed whole and in small pieces, and the faults it finds, as data
+// and as the lines told of them.
 #include "reminder_file/reminder_file.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reminder_file/fault_wording.h"
 #include "test_streams.h"
 
 namespace ostrevan::reminder_file {
@@ -31,6 +33,39 @@ void PrintTo(const ReadEntry& e, std::ostream* os) {
   *os << "{\"" << e.occasion << "\", " << e.month << ", " << e.day << "}";
 }
 
+// A fault as data, with its texts kept.
+struct FoundFault {
+  FaultKind kind;
+  std::uint64_t line, fault_line;
+  std::string record, previous;
+  bool operator==(const FoundFault&) const = default;
+};
+
+void PrintTo(const FoundFault& f, std::ostream* os) {
+  *os << "{kind " << static_cast<int>(f.kind) << ", line " << f.line << ", seen on " << f.fault_line
+      << ", " << ::testing::PrintToString(f.record) << ", after "
+      << ::testing::PrintToString(f.previous) << "}";
+}
+
+class FaultLog final : public FaultSink {
+ public:
+  void Found(const Fault& fault) override {
+    EXPECT_EQ(ends_, 0) << "no fault comes after the end of the entries";
+    faults_.push_back({fault.kind, fault.line, fault.fault_line, std::string(fault.record),
+                       std::string(fault.previous)});
+    errors_.push_back(fault.error_number);
+  }
+  void Entries_Ended() override { ++ends_; }
+  const std::vector<FoundFault>& faults() const { return faults_; }
+  const std::vector<int>& error_numbers() const { return errors_; }
+  int ends() const { return ends_; }
+
+ private:
+  std::vector<FoundFault> faults_;
+  std::vector<int> errors_;
+  int ends_ = 0;
+};
+
 // Reads into a room of three entries, so that runs of usual records end at the room's end as
 // well as at records of other forms.
 std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
@@ -47,12 +82,13 @@ std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
 std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_size,
                                     std::size_t buffer_size = ReminderFile::kDefaultBufferSize) {
   MemorySource source(bytes, piece_size);
-  testing::DiagnosticsLog log;
+  FaultLog log;
   ReminderFile file(source, log, buffer_size);
   std::vector<ReadEntry> entries = Read_Entries(file);
   EXPECT_FALSE(file.Failed());
   Entry room[1];
   EXPECT_TRUE(file.Read_Entries(room).empty()) << "the end of the entries is final";
+  EXPECT_EQ(log.ends(), 1) << "the end of the entries is told once";
   return entries;
 }
 
@@ -242,15 +278,18 @@ TEST(Reader, PassesOverAMonthOfAHundredThousandDigits) {
 }
 
 TEST(Reader, StopsAtAReadErrorAndSaysSo) {
-  // The error comes inside the second record, and right after its day, which might have had more
-  // digits.
-  for (std::size_t fail_at : {9, 11}) {
+  // The error comes inside the second record, after the first digit of its day, and right after
+  // its last, which might have had more digits.
+  for (std::size_t fail_at : {9, 11, 12}) {
     MemorySource source("A;1;2\nB;3;45\n", MemorySource::kNever, fail_at);
-    testing::DiagnosticsLog log;
+    FaultLog log;
     ReminderFile file(source, log);
     const std::vector<ReadEntry> expected = {{"A", 1, 2}};
     EXPECT_EQ(Read_Entries(file), expected) << "failing at " << fail_at;
     EXPECT_TRUE(file.Failed());
+    ASSERT_EQ(log.faults().size(), 1u) << "failing at " << fail_at;
+    EXPECT_EQ(log.faults()[0].kind, FaultKind::kReadError);
+    EXPECT_EQ(log.error_numbers()[0], EIO);
   }
 }
 
@@ -258,10 +297,12 @@ TEST(Reader, LeavesAReadErrorPastWhereTheEntriesStoppedUnsaid) {
   const std::string bytes = "A;1;2\nB;x;4\nC;5;6\n";
   const std::vector<ReadEntry> expected = {{"A", 1, 2}};
   MemorySource source(bytes, MemorySource::kNever, 14);
-  testing::DiagnosticsLog log;
+  FaultLog log;
   ReminderFile file(source, log);
   EXPECT_EQ(Read_Entries(file), expected);
   EXPECT_FALSE(file.Failed()) << "the record without a month ended the entries";
+  EXPECT_EQ(log.faults(),
+            (std::vector<FoundFault>{{FaultKind::kMonthWithoutDigits, 2, 2, "B;x", ""}}));
 }
 
 // A small bound on a record's size, so that its edges are quick to reach.
@@ -288,22 +329,32 @@ TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
        {std::size_t{7}, std::size_t{256}, kSmallMaxRecord + 1, 4 * kSmallMaxRecord}) {
     const std::string largest = c.record_of(kSmallMaxRecord);
     ASSERT_EQ(largest.size(), kSmallMaxRecord);
-    MemorySource fits(before + largest + "\nafter;3;4\n", 5);
-    testing::DiagnosticsLog log;
-    ReminderFile fitting(fits, log, buffer_size, kSmallMaxRecord);
-    const std::vector<ReadEntry> entries = Read_Entries(fitting);
-    ASSERT_EQ(entries.size(), 4u) << "buffer of " << buffer_size;
-    EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
-    EXPECT_FALSE(fitting.Failed());
+    // Pieces so small that the edges of reads fall everywhere, and one whose read ends right at
+    // the record's last byte, or at the byte past it.
+    for (const std::size_t piece_size :
+         {std::size_t{5}, before.size() + kSmallMaxRecord, before.size() + kSmallMaxRecord + 1}) {
+      MemorySource fits(before + largest + "\nafter;3;4\n", piece_size);
+      FaultLog log;
+      ReminderFile fitting(fits, log, buffer_size, kSmallMaxRecord);
+      const std::vector<ReadEntry> entries = Read_Entries(fitting);
+      ASSERT_EQ(entries.size(), 4u) << "buffer of " << buffer_size << ", pieces of " << piece_size;
+      EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
+      EXPECT_FALSE(fitting.Failed());
+      for (const FoundFault& fault : log.faults()) {
+        EXPECT_EQ(fault.kind, FaultKind::kOccasionOfLines) << "nothing else is wrong with it";
+      }
 
-    MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n", 5);
-    ReminderFile oversize(too_large, log, buffer_size, kSmallMaxRecord);
-    EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"first", 3, 4}, {"before", 1, 2}}))
-        << "buffer of " << buffer_size;
-    EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
-    EXPECT_EQ(log.lines().back(),
-              "ostrevan: dates:703: a record of more than 1000 bytes begins here; the records "
-              "from it on were not read");
+      MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n",
+                             piece_size);
+      FaultLog oversize_log;
+      ReminderFile oversize(too_large, oversize_log, buffer_size, kSmallMaxRecord);
+      EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"first", 3, 4}, {"before", 1, 2}}))
+          << "buffer of " << buffer_size << ", pieces of " << piece_size;
+      EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
+      ASSERT_EQ(oversize_log.faults().size(), 1u);
+      EXPECT_EQ(oversize_log.faults()[0].kind, FaultKind::kRecordTooLarge);
+      EXPECT_EQ(oversize_log.faults()[0].line, 703u);
+    }
   }
 }
 
@@ -359,7 +410,7 @@ TEST(Reader, HoldsNoRunOfWhiteSpaceBetweenRecords) {
   const std::string blank_lines(50 * kSmallMaxRecord, '\n');
   MemorySource source("A;1;2" + blank_lines + " \t\v\f" + blank_lines + "B;3;4" + blank_lines,
                       4096);
-  testing::DiagnosticsLog log;
+  FaultLog log;
   ReminderFile file(source, log, 64, kSmallMaxRecord);
   EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}, {"B", 3, 4}}));
   EXPECT_FALSE(file.Failed());
@@ -371,7 +422,7 @@ TEST(Reader, StopsReadingAnEndlessRecordAtTheBound) {
                                        {"A;1;2\nB;1;", ' '},
                                        {"A;1;2\n", 'x'}}) {
     testing::EndlessSource source(prefix, filler);
-    testing::DiagnosticsLog log;
+    FaultLog log;
     ReminderFile file(source, log, 256, kSmallMaxRecord);
     EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}})) << int{filler};
     EXPECT_TRUE(file.Failed());
@@ -384,7 +435,7 @@ TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
   // not go on to look at it.
   for (const std::string stop : {"\x1a", ";empty occasion;1;2\n", "B;x;4\n"}) {
     testing::EndlessSource source("A;1;2\n" + stop, 'x');
-    testing::DiagnosticsLog log;
+    FaultLog log;
     ReminderFile file(source, log, 256);
     EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}}));
     EXPECT_FALSE(file.Failed());
@@ -475,7 +526,7 @@ TEST(Reader, ReadsRandomRecordsAsTheRulesSayWhateverItsBuffer) {
     for (const std::size_t buffer_size :
          {ReminderFile::kDefaultBufferSize, std::size_t{1}, std::size_t{5}}) {
       MemorySource source(bytes);
-      testing::DiagnosticsLog log;
+      FaultLog log;
       ReminderFile file(source, log, buffer_size);
       ASSERT_EQ(Read_Entries(file), expected) << "seed " << seed << ", buffer of " << buffer_size
                                               << ": " << ::testing::PrintToString(bytes);
@@ -484,8 +535,8 @@ TEST(Reader, ReadsRandomRecordsAsTheRulesSayWhateverItsBuffer) {
   }
 }
 
-// What the user is told of a file that is not read in full, or of records never listed: the
-// exact lines, however the file arrives and wherever the buffer's edges fall.
+// What the user is told of a file that is not read in full, of records never listed, and of the
+// usual slips: the exact lines, however the file arrives and wherever the buffer's edges fall.
 struct ToldCase {
   const char* name;
   std::string bytes;
@@ -498,17 +549,24 @@ void PrintTo(const ToldCase& c, std::ostream* os) {
 
 class Told : public ::testing::TestWithParam<ToldCase> {};
 
+std::vector<std::string> Told_Of(const std::string& bytes, std::size_t piece_size,
+                                 std::size_t buffer_size) {
+  MemorySource source(bytes, piece_size);
+  testing::DiagnosticsLog log;
+  ToldFaults faults(log);
+  ReminderFile file(source, faults, buffer_size);
+  Read_Entries(file);
+  return log.lines();
+}
+
 TEST_P(Told, TellsWhatIsWrongAndWhere) {
   const ToldCase& c = GetParam();
   for (const auto& [piece_size, buffer_size] :
        {std::pair{MemorySource::kNever, ReminderFile::kDefaultBufferSize},
         std::pair{std::size_t{1}, ReminderFile::kDefaultBufferSize},
         std::pair{std::size_t{3}, std::size_t{5}}, std::pair{std::size_t{4093}, std::size_t{64}}}) {
-    MemorySource source(c.bytes, piece_size);
-    testing::DiagnosticsLog log;
-    ReminderFile file(source, log, buffer_size);
-    Read_Entries(file);
-    EXPECT_EQ(log.lines(), c.told) << "pieces of " << piece_size << ", buffer of " << buffer_size;
+    EXPECT_EQ(Told_Of(c.bytes, piece_size, buffer_size), c.told)
+        << "pieces of " << piece_size << ", buffer of " << buffer_size;
   }
 }
 
@@ -528,6 +586,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         ToldCase{"DaysPastTheMonthsEndSayNothing", "A;4;31\nB;2;30\nC;3;0\nD;1;-5\n", {}},
         ToldCase{"WhiteSpaceOnlySaysNothing", "\n\n \t\n", {}},
+        ToldCase{"ByteOrderMarkSaysNothing",
+                 "\xef\xbb\xbf"
+                 "A;1;2\n",
+                 {}},
         ToldCase{"CommaForSeparatorOnLineTwo",
                  "Anniversary;1;5\nTypo;12,30\nNew Year;1;1\n",
                  {"ostrevan: dates:2: no ';' right after the month, found ',' in \"Typo;12,\""s +
@@ -540,10 +602,6 @@ INSTANTIATE_TEST_SUITE_P(
         ToldCase{"FaultOnLineFiveOfACrlfFile",
                  "A;1;1\r\nB;1;2\r\n\r\nC;1;3\r\nD;x;4\r\nE;1;5\r\n",
                  {"ostrevan: dates:5: the month has no digits, found 'x' in \"D;x\""s + kNotRead}},
-        ToldCase{"OccasionOverTwoLines",
-                 "A;1;1\nSister's\nbirthday;12;\n\n",
-                 {"ostrevan: dates:3: the file ends inside a record, in \"birthday;12;\"; it is "
-                  "not listed"}},
         ToldCase{"FaultAfterManyThousandLines",
                  Lines_Of_Usual_Records(30000) + "Bad; 1 ;2\n",
                  {"ostrevan: dates:30001: no ';' right after the month, found ' ' in \"Bad; 1 \""s +
@@ -563,61 +621,195 @@ INSTANTIATE_TEST_SUITE_P(
                  "A;1;2\nno separator here\n\n",
                  {"ostrevan: dates:2: the file ends inside a record, in \"no separator here\"; "
                   "it is not listed"}},
-        ToldCase{"MonthTwentyFive",
-                 "Birthday;25;12\nB;1;2\n",
-                 {"ostrevan: dates:1: month 25 is not 1 to 12: the record is never listed"}},
-        ToldCase{"MonthOnALaterLine",
-                 "A;1;2\nB;\n\n-3;1\n",
-                 {"ostrevan: dates:4: month -3 is not 1 to 12: the record is never listed"}},
         ToldCase{"SeventeenDigitDay",
                  "A;1;12345678901234567\n",
                  {"ostrevan: dates:1: day 12345678901234567 lies outside -32768 to 32767: the "
-                  "record is never listed"}},
-        ToldCase{"LongNumberCut",
-                 "A;" + std::string(100000, '9') + ";1\n",
-                 {"ostrevan: dates:1: month 999999999999999999999999... is not 1 to 12: the "
                   "record is never listed"}},
         ToldCase{"ControlBytesEscaped",
                  "Bell\a\t\"x\\;\x1b[2J\n",
                  {"ostrevan: dates:1: the month has no digits, found '\\x1b' in "
                   "\"Bell\\x07\\t\\\"x\\\\;\\x1b\""s +
                   kNotRead}},
-        ToldCase{"LongLineShowsItsEnd",
-                 std::string(100, 'o') + ";1x\n",
+        ToldCase{
+            "QuoteAsTheByteFound",
+            "A;1;2\nB;'3;4\nC;\"3;4\n",
+            {"ostrevan: dates:2: the month has no digits, found '\\'' in \"B;'\""s + kNotRead}},
+        // A line of 60 bytes up to the fault shows whole, one of 61 only its end.
+        ToldCase{"LineOfSixtyBytesShowsWhole",
+                 std::string(57, 'o') + ";1x\n",
+                 {"ostrevan: dates:1: no ';' right after the month, found 'x' in \""s +
+                  std::string(57, 'o') + ";1x\"" + kNotRead}},
+        ToldCase{"LineOfSixtyOneBytesShowsItsEnd",
+                 std::string(58, 'o') + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   std::string(57, 'o') + ";1x\"" + kNotRead}},
-        ToldCase{"FaultAtTheStartOfALine",
-                 "A;1;2\nB;\nx;3\n",
-                 {"ostrevan: dates:3: the month has no digits, found 'x' in \"x\""s + kNotRead}},
+        // The quote begins where the record does, after the one before it on the same line.
+        ToldCase{"MalformedRecordMidLine",
+                 "A;1;2B;x;3\n",
+                 {"ostrevan: dates:1: the month has no digits, found 'x' in \"B;x\""s + kNotRead}},
         // U+00A0 and the cake of four bytes stay; U+009B, a C1 control, and \x01 after the cake
-        // do not.
-        ToldCase{"Utf8StaysButC1ControlsAreEscaped",
-                 "Zo\xc3\xab \xc2\xa0\xc2\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\x01;1;x\n",
+        // do not, nor does a right-to-left override.
+        ToldCase{"Utf8StaysButControlsAndOverridesAreEscaped",
+                 "Zo\xc3\xab \xc2\xa0\xc2\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\x01\xe2\x80\xae;1;x\n",
                  {"ostrevan: dates:1: the day has no digits, found 'x' in \"Zo\xc3\xab "
-                  "\xc2\xa0\\xc2\\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\\x01;1;x\""s +
-                  kNotRead}}),
+                  "\xc2\xa0\\xc2\\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\\x01\\u202e;1;x\""s +
+                  kNotRead}},
+
+        // The usual slips: each names the line where the faulty record begins, and the line
+        // where the fault was seen when that is a later one.
+        ToldCase{"DayLeftOutBeforeTheNextLine",
+                 "Mum;12;29\nDad;12;\nSis;12;31\n",
+                 {"ostrevan: dates:2: the day has no digits, found 'S' on line 3 in "
+                  "\"Dad;12;\\nS\""s +
+                  kNotRead}},
+        ToldCase{"MonthLeftOutBeforeABlankLine",
+                 "A;1;2\nB;\n\nC;1;2\n",
+                 {"ostrevan: dates:2: the month has no digits, found 'C' on line 4 in "
+                  "\"B;\\n\\nC\""s +
+                  kNotRead}},
+        ToldCase{"MonthOnALaterLine",
+                 "A;1;2\nB;\n\n-3;1\n",
+                 {"ostrevan: dates:2: month -3 on line 4 is not 1 to 12: the record is never "
+                  "listed"}},
+        ToldCase{"OccasionOverTwoLinesAtTheEnd",
+                 "A;1;1\nSister's\nbirthday;12;\n\n",
+                 {"ostrevan: dates:2: the file ends inside a record, in "
+                  "\"Sister's\\nbirthday;12;\"; it is not listed"}},
+        ToldCase{"YearAfterTheDay",
+                 "A;1;2\nVera;12;29;1960\nB;1;3\n",
+                 {"ostrevan: dates:2: a ';' after the day of \"Vera;12;29\" begins a record with "
+                  "no occasion"s +
+                  kNotRead}},
+        ToldCase{"SeparatorAfterTheDayAtTheEnd",
+                 "Mum;12;29;",
+                 {"ostrevan: dates:1: a ';' after the day of \"Mum;12;29\" begins a record with "
+                  "no occasion"s +
+                  kNotRead}},
+        ToldCase{"SeparatorAfterALongRecordShowsItsEnd",
+                 std::string(70, 'o') + ";1;2;\n",
+                 {"ostrevan: dates:1: a ';' after the day of ...\""s + std::string(56, 'o') +
+                  ";1;2\" begins a record with no occasion" + kNotRead}},
+        ToldCase{
+            "SeparatorOnALineOfItsOwn",
+            "Mum;12;29\n;12;30\n",
+            {"ostrevan: dates:2: the occasion is empty: the record begins with ';'"s + kNotRead}},
+        ToldCase{"CommentLineJoinsTheNextRecord",
+                 "# Family birthdays\nMum;12;29\nDad;1;2\n",
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
+                  "occasion \"# Family birthdays\\nMum\""}},
+        ToldCase{"LetterOForAZero",
+                 "K;12;3O\nL;12;30\n",
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
+                  "occasion \"O\\nL\", which begins right after the day of \"K;12;3\""}},
+        ToldCase{"BlankLinesJoinTheFirstRecord",
+                 "\n\nMum;12;29\n",
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
+                  "occasion \"\\n\\nMum\""}},
+        ToldCase{"DayAndMonthSwapped",
+                 "Anna;25;12\nBob;13;13\nCarl;32;1\n",
+                 {"ostrevan: dates:1: month 25 is not 1 to 12 (day and month swapped?): the "
+                  "record is never listed",
+                  "ostrevan: dates:2: month 13 is not 1 to 12: the record is never listed",
+                  "ostrevan: dates:3: month 32 is not 1 to 12: the record is never listed"}},
+        ToldCase{"Utf16LittleEndian",
+                 "M\0u\0m\0;\0"
+                 "1\0"
+                 "2\0;\0"
+                 "2\0"
+                 "9\0\n\0"s,
+                 {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
+        ToldCase{"Utf16BigEndianWithItsMark",
+                 "\xfe\xff\0M\0;\0"
+                 "1\0;\0"
+                 "2\0\n"s,
+                 {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
+        ToldCase{"Utf16WithoutSeparators",
+                 "\xff\xfeM\0u\0m\0\n\0"s,
+                 {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
+        // A number of 24 characters shows whole, one of 25 only its start.
+        ToldCase{"LongNumbersCut",
+                 "A;" + std::string(24, '9') + ";1\nB;1;-" + std::string(23, '9') + "\nC;" +
+                     std::string(100000, '9') + ";1\n",
+                 {"ostrevan: dates:1: month " + std::string(24, '9') +
+                      " is not 1 to 12: the record is never listed",
+                  "ostrevan: dates:2: day -" + std::string(23, '9') +
+                      " lies outside -32768 to 32767: the record is never listed",
+                  "ostrevan: dates:3: month " + std::string(24, '9') +
+                      "... is not 1 to 12: the record is never listed"}}),
     [](const ::testing::TestParamInfo<ToldCase>& info) { return info.param.name; });
 
-TEST(Told, TellsOfAFewRecordsPassedOverAndThenHowManyMore) {
+// The fault as data: its kind, its lines and its texts, the record before kept across refills.
+TEST(Faults, AreFoundWithTheirLinesAndTextsWhereverTheBufferEnds) {
+  struct FaultCase {
+    std::string bytes;
+    FoundFault fault;
+  };
+  const std::string long_record = std::string(100, 'o') + ";1;2";
+  for (const FaultCase& c : {
+           FaultCase{"A;1;2\nDad;12;\n\nSis;1;2\n",
+                     {FaultKind::kDayWithoutDigits, 2, 4, "Dad;12;\n\nS", ""}},
+           FaultCase{"A;1;2 Vera;12;29;1960\n",
+                     {FaultKind::kSeparatorAfterDay, 1, 1, "", "Vera;12;29"}},
+           FaultCase{"A;1;2\n\n" + long_record + ";\n",
+                     {FaultKind::kSeparatorAfterDay, 3, 3, "",
+                      long_record.substr(long_record.size() - 64)}},
+           FaultCase{"  \n X;x;2\n", {FaultKind::kMonthWithoutDigits, 2, 2, "X;x", ""}},
+           FaultCase{"A;1;2\n  B\n", {FaultKind::kEndsInsideRecord, 2, 2, "B", ""}},
+       }) {
+    for (const auto& [piece_size, buffer_size] :
+         {std::pair{MemorySource::kNever, ReminderFile::kDefaultBufferSize},
+          std::pair{std::size_t{1}, std::size_t{1}}, std::pair{std::size_t{7}, std::size_t{5}}}) {
+      MemorySource source(c.bytes, piece_size);
+      FaultLog log;
+      ReminderFile file(source, log, buffer_size);
+      Read_Entries(file);
+      // Of a record before that is longer, at least its last 64 bytes are kept.
+      std::vector<FoundFault> found = log.faults();
+      if (found.size() == 1 && found[0].previous.size() > 64) {
+        found[0].previous.erase(0, found[0].previous.size() - 64);
+      }
+      EXPECT_EQ(found, std::vector<FoundFault>{c.fault})
+          << ::testing::PrintToString(c.bytes) << ", pieces of " << piece_size << ", buffer of "
+          << buffer_size;
+      EXPECT_EQ(log.ends(), 1);
+    }
+  }
+}
+
+TEST(Faults, TellOfEveryRecordPassedOverAndEveryOccasionOfLines) {
   std::string bytes;
-  for (int i = 0; i < 20; ++i) bytes += "Day first;25;12\nListed;12;25\n";
+  for (int i = 0; i < 20; ++i) bytes += "Day first;25;12\nTwo\nlines;12;25\n";
   MemorySource source(bytes);
-  testing::DiagnosticsLog log;
+  FaultLog log;
   ReminderFile file(source, log);
   EXPECT_EQ(Read_Entries(file).size(), 20u);
-  std::vector<std::string> expected;
-  for (int line = 1; line <= 9; line += 2) {
-    expected.push_back("ostrevan: dates:" + std::to_string(line) +
-                       ": month 25 is not 1 to 12: the record is never listed");
+  ASSERT_EQ(log.faults().size(), 40u);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(log.faults()[2 * i], (FoundFault{FaultKind::kMonthOutOfRange, 3u * i + 1, 3u * i + 1,
+                                               "Day first;25;12", ""}));
+    EXPECT_EQ(log.faults()[2 * i + 1], (FoundFault{FaultKind::kOccasionOfLines, 3u * i + 2,
+                                                   3u * i + 3, "Two\nlines;12;25", ""}));
   }
-  expected.push_back("ostrevan: dates: 15 more records were passed over, never to be listed");
-  EXPECT_EQ(log.lines(), expected);
+}
+
+// A record that arrives in many small pieces is still scanned once, not once for every piece.
+TEST(Faults, ScansARecordOnceHoweverItArrives) {
+  const std::string bytes = std::string(20'000, 'o') + ";\n" + std::string(20'000, ' ') + "1;\n" +
+                            std::string(20'000, '\n') + "2\n";
+  for (const std::size_t piece_size : {std::size_t{1}, std::size_t{7}, MemorySource::kNever}) {
+    MemorySource source(bytes, piece_size);
+    FaultLog log;
+    ReminderFile file(source, log, 64);
+    EXPECT_EQ(Read_Entries(file).size(), 1u);
+    EXPECT_LE(file.Bytes_Examined(), bytes.size()) << "pieces of " << piece_size;
+  }
 }
 
 TEST(Told, TellsTheSystemsReasonForAReadError) {
   MemorySource source("A;1;2\nB;3;4\n", MemorySource::kNever, 8);
   testing::DiagnosticsLog log;
-  ReminderFile file(source, log);
+  ToldFaults faults(log);
+  ReminderFile file(source, faults);
   Read_Entries(file);
   EXPECT_EQ(log.lines(),
             (std::vector<std::string>{"ostrevan: dates: " + std::string(std::strerror(EIO))}));

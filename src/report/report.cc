@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
 #include "report/listed_dates.h"
 
@@ -60,7 +61,8 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
                                     platform::TextOutput& page,
                                     platform::Diagnostics& diagnostics) {
   ListedDates listed(window);
-  reminder_file::ReminderFile dates(fp, diagnostics);
+  reminder_file::ToldFaults faults(diagnostics);
+  reminder_file::ReminderFile dates(fp, faults);
   bool listed_any = false;
   const auto entry_line = [&](const reminder_file::Entry& entry) -> std::optional<EntryLine> {
     const EntryLead* const lead = listed.Find(entry.month, entry.day);

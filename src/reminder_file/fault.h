@@ -1,0 +1,74 @@
+// What the reader found wrong with the reminder file, handed on as data: what the fault is, the
+// lines it lies on and the text it lies in. Wording it is left to whoever is told.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ostrevan::reminder_file {
+
+// The reminder file's name, in the current directory.
+inline constexpr char kFileName[] = "dates";
+
+enum class FaultKind : std::uint8_t {
+  // These end the entries: the record is not listed, nor any after it.
+  kEmptyOccasion,      // the record begins with ";"
+  kSeparatorAfterDay,  // ... right after the day of the record before, as in "A;1;2;3"
+  kMonthWithoutDigits,
+  kNoSeparatorAfterMonth,  // anything, white space too, between the month and its ";"
+  kDayWithoutDigits,
+  kEndsInsideRecord,  // the data ends before the record's day
+  kRecordTooLarge,    // past the most a record may hold
+  kReadError,
+  // The record is passed over, and the reading goes on.
+  kMonthOutOfRange,
+  kDayOutOfRange,
+  // The record is read as any other, but a line without ";" joined it.
+  kOccasionOfLines,
+};
+
+// Faults that end the entries are told at most once a reading, and come last.
+inline bool Ends_The_Entries(FaultKind kind) {
+  return kind < FaultKind::kMonthOutOfRange;
+}
+
+struct Fault {
+  FaultKind kind = FaultKind::kReadError;
+  // The line where the record begins, the one to open to mend it; for kSeparatorAfterDay, the
+  // line of that ";".
+  std::uint64_t line = 0;
+  // The line where the fault was seen, which the reading of numbers across line ends can put
+  // after `line`.
+  std::uint64_t fault_line = 0;
+  // The record's text from its start, up to and including the byte at fault; for the records
+  // passed over or read, up to its day's last digit.
+  std::string_view record = {};
+  // Where the record began right after the day of the record before, as "A;1;2B;3;4" does, that
+  // record before, of which only the last kRecordBeforeKept bytes may be left.
+  std::string_view previous = {};
+  // For kMonthOutOfRange and kDayOutOfRange, the number's text and the month and day read;
+  // for kOccasionOfLines, the occasion.
+  std::string_view number = {};
+  std::int32_t month = 0;
+  std::int32_t day = 0;
+  std::string_view occasion = {};
+  // For kRecordTooLarge, the bound in bytes; for kReadError, the errno.
+  std::size_t max_record_size = 0;
+  int error_number = 0;
+  // The record is the file's first.
+  bool first_record = false;
+};
+
+// Of the record before a fault, at least this many of its last bytes are kept for the fault.
+inline constexpr std::size_t kRecordBeforeKept = 64;
+
+class FaultSink {
+ public:
+  virtual ~FaultSink() = default;
+  virtual void Found(const Fault& fault) = 0;
+  // The reading has ended, and no fault comes after this.
+  virtual void Entries_Ended() {}
+};
+
+}  // namespace ostrevan::reminder_file

@@ -1,0 +1,182 @@
+// The words told for each fault, made by hand here rather than found by the reader, and how many
+// of the faults that do not end the entries are told.
+#include "reminder_file/fault_wording.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_streams.h"
+
+namespace ostrevan::reminder_file {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Words_For(const Fault& fault) {
+  platform::Message message;
+  Word_Fault(fault, message);
+  return std::string(message.View());
+}
+
+Fault Stop(FaultKind kind, std::uint64_t line, std::uint64_t fault_line, std::string_view record) {
+  Fault fault{.kind = kind, .line = line, .fault_line = fault_line};
+  fault.record = record;
+  return fault;
+}
+
+Fault Passed_Over(FaultKind kind, std::int32_t month, std::int32_t day, std::string_view number) {
+  Fault fault{.kind = kind, .line = 7, .fault_line = 7};
+  fault.month = month;
+  fault.day = day;
+  fault.number = number;
+  return fault;
+}
+
+struct WordingCase {
+  Fault fault;
+  std::string words;
+};
+
+const char kNotRead[] = "; the records from it on were not read";
+
+TEST(Wording, SaysWhatIsWrongWhereAndInWhat) {
+  Fault too_large = Stop(FaultKind::kRecordTooLarge, 3, 3, "");
+  too_large.max_record_size = 16 * 1024 * 1024;
+  Fault too_large_in_bytes = too_large;
+  too_large_in_bytes.max_record_size = 1000;
+  Fault read_error{.kind = FaultKind::kReadError};
+  read_error.error_number = EIO;
+  Fault after_day = Stop(FaultKind::kSeparatorAfterDay, 4, 4, ";");
+  after_day.previous = "Vera;12;29";
+  Fault lines = Stop(FaultKind::kOccasionOfLines, 1, 3, "");
+  lines.occasion = "# Family\n\nMum";
+  Fault lines_after_day = lines;
+  lines_after_day.previous = "K;12;3";
+  // Every byte of a line of 60 escaped: the longest a message gets, still whole.
+  const std::string controls = std::string(60, '\x01') + "\x02";
+  std::string escaped;
+  for (int i = 0; i < 60; ++i) escaped += "\\x01";
+
+  for (const WordingCase& c : {
+           WordingCase{Stop(FaultKind::kEmptyOccasion, 2, 2, ";"),
+                       "dates:2: the occasion is empty: the record begins with ';'"s + kNotRead},
+           WordingCase{after_day,
+                       "dates:4: a ';' after the day of \"Vera;12;29\" begins a record with no "
+                       "occasion"s +
+                           kNotRead},
+           WordingCase{Stop(FaultKind::kMonthWithoutDigits, 2, 2, "D;x"),
+                       "dates:2: the month has no digits, found 'x' in \"D;x\""s + kNotRead},
+           WordingCase{Stop(FaultKind::kNoSeparatorAfterMonth, 5, 6, "B;1\n,"),
+                       "dates:5: no ';' right after the month, found ',' on line 6 in "
+                       "\"B;1\\n,\""s +
+                           kNotRead},
+           WordingCase{Stop(FaultKind::kDayWithoutDigits, 2, 3, "Dad;12;\nS"),
+                       "dates:2: the day has no digits, found 'S' on line 3 in \"Dad;12;\\nS\""s +
+                           kNotRead},
+           WordingCase{Stop(FaultKind::kDayWithoutDigits, 1, 1, controls),
+                       "dates:1: the day has no digits, found '\\x02' in ...\"" +
+                           escaped.substr(4) + "\\x02\"" + kNotRead},
+           WordingCase{Stop(FaultKind::kEndsInsideRecord, 9, 10, "B;\n3"),
+                       "dates:9: the file ends inside a record, in \"B;\\n3\"; it is not listed"},
+           WordingCase{too_large, "dates:3: a record of more than 16 MiB begins here"s + kNotRead},
+           WordingCase{too_large_in_bytes,
+                       "dates:3: a record of more than 1000 bytes begins here"s + kNotRead},
+           WordingCase{read_error, "dates: "s + std::strerror(EIO)},
+           WordingCase{lines,
+                       "dates:1: a line without ';' joined the record on line 3, in the occasion "
+                       "\"# Family\\n\\nMum\""},
+           WordingCase{lines_after_day,
+                       "dates:1: a line without ';' joined the record on line 3, in the occasion "
+                       "\"# Family\\n\\nMum\", which begins right after the day of \"K;12;3\""},
+       }) {
+    EXPECT_EQ(Words_For(c.fault), c.words);
+  }
+}
+
+TEST(Wording, HintsAtADayAndMonthSwapped) {
+  const std::string swapped = " (day and month swapped?)";
+  struct SwapCase {
+    std::int32_t month, day;
+    bool hinted;
+  };
+  for (const SwapCase& c : {SwapCase{13, 1, true}, SwapCase{31, 12, true}, SwapCase{25, 12, true},
+                            SwapCase{32, 1, false}, SwapCase{0, 5, false}, SwapCase{-3, 5, false},
+                            SwapCase{13, 0, false}, SwapCase{13, 13, false}}) {
+    const std::string number = std::to_string(c.month);
+    EXPECT_EQ(Words_For(Passed_Over(FaultKind::kMonthOutOfRange, c.month, c.day, number)),
+              "dates:7: month " + number + " is not 1 to 12" + (c.hinted ? swapped : "") +
+                  ": the record is never listed")
+        << c.month << " " << c.day;
+  }
+  EXPECT_EQ(Words_For(Passed_Over(FaultKind::kDayOutOfRange, 12, 40000, "40000")),
+            "dates:7: day 40000 lies outside -32768 to 32767: the record is never listed");
+}
+
+TEST(Wording, NamesUtf16InsteadOfTheFaultItMakesInTheFirstRecord) {
+  const std::string utf16 = "\xff\xfeM\0;\0"s;
+  const std::string nuls_between = "M\0u\0m\0;\0"s;
+  const std::string told = "dates: the file is UTF-16 text, which is not read; save it as UTF-8";
+  Fault fault = Stop(FaultKind::kMonthWithoutDigits, 1, 1, utf16);
+  fault.first_record = true;
+  EXPECT_EQ(Words_For(fault), told);
+  fault.record = nuls_between;
+  EXPECT_EQ(Words_For(fault), told);
+  fault.record = "\0M\0u\0m\0;\0"s;
+  EXPECT_EQ(Words_For(fault), told);
+  // Not with a NUL or two in an ordinary first line, nor past the first record.
+  fault.record = "Mu\0;\0"s;
+  EXPECT_NE(Words_For(fault), told);
+  fault.record = nuls_between;
+  fault.first_record = false;
+  EXPECT_NE(Words_For(fault), told);
+}
+
+// Of the faults that do not end the entries, five of each kind are told, then how many more.
+TEST(ToldFaults, TellsAFewOfEachKindThenHowManyMore) {
+  const Fault passed_over = Passed_Over(FaultKind::kMonthOutOfRange, 0, 1, "0");
+  Fault lines = Stop(FaultKind::kOccasionOfLines, 7, 8, "");
+  lines.occasion = "a\nb";
+  const std::string passed_over_told =
+      "ostrevan: dates:7: month 0 is not 1 to 12: the record is never listed";
+  const std::string lines_told =
+      "ostrevan: dates:7: a line without ';' joined the record on line 8, in the occasion "
+      "\"a\\nb\"";
+  struct CountCase {
+    int passed_over, lines;
+    std::vector<std::string> summaries;
+  };
+  for (const CountCase& c :
+       {CountCase{5, 5, {}},
+        CountCase{6, 0, {"ostrevan: dates: 1 more record was passed over, never to be listed"}},
+        CountCase{0, 6, {"ostrevan: dates: 1 more occasion runs over more than one line"}},
+        CountCase{30,
+                  7,
+                  {"ostrevan: dates: 25 more records were passed over, never to be listed",
+                   "ostrevan: dates: 2 more occasions run over more than one line"}}}) {
+    testing::DiagnosticsLog log;
+    ToldFaults told(log);
+    for (int i = 0; i < std::max(c.passed_over, c.lines); ++i) {
+      if (i < c.passed_over) told.Found(passed_over);
+      if (i < c.lines) told.Found(lines);
+    }
+    // A fault that ends the entries, after them, is told all the same.
+    told.Found(Stop(FaultKind::kMonthWithoutDigits, 99, 99, "D;x"));
+    told.Entries_Ended();
+    std::vector<std::string> expected;
+    for (int i = 0; i < std::min(std::max(c.passed_over, c.lines), 5); ++i) {
+      if (i < c.passed_over) expected.push_back(passed_over_told);
+      if (i < c.lines) expected.push_back(lines_told);
+    }
+    expected.push_back("ostrevan: dates:99: the month has no digits, found 'x' in \"D;x\""s +
+                       kNotRead);
+    expected.insert(expected.end(), c.summaries.begin(), c.summaries.end());
+    EXPECT_EQ(log.lines(), expected) << c.passed_over << " passed over, " << c.lines << " lines";
+  }
+}
+
+}  // namespace
+}  // namespace ostrevan::reminder_file

@@ -1,0 +1,80 @@
+// The quick reading of the usual record held against the rule-by-rule reading of the same text:
+// wherever the quick one takes a record, the rules read the same entry from it.
+#include "reminder_file/record_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrevan::reminder_file {
+namespace {
+
+// Reads the text both ways, with sentinels past its end as the reader puts them; returns whether
+// the quick reading took a record.
+bool Check_Both_Readings(const std::string& text) {
+  std::string padded = text + std::string(kReadablePastEnd, '\0');
+  const char* const record = padded.data();
+  const char* const end = record + text.size();
+  Entry quick{};
+  const std::size_t taken = Read_Usual_Record(record, text.size(), quick);
+
+  RecordScan scan;
+  std::uint64_t examined = 0;
+  const ScanOutcome outcome = Scan_Record(record, end, true, scan, examined);
+  if (taken == 0) return false;
+  EXPECT_EQ(outcome, ScanOutcome::kComplete) << ::testing::PrintToString(text);
+  if (outcome != ScanOutcome::kComplete) return true;
+  EXPECT_EQ(quick.occasion, std::string_view(record, scan.separator))
+      << ::testing::PrintToString(text);
+  EXPECT_EQ(quick.month, scan.month.Value()) << ::testing::PrintToString(text);
+  EXPECT_EQ(quick.day, scan.day.Value()) << ::testing::PrintToString(text);
+  // The quick reading takes the record and its single line end, and leaves the next record.
+  EXPECT_EQ(taken, scan.scanned + 1) << ::testing::PrintToString(text);
+  EXPECT_EQ(text[scan.scanned], '\n') << ::testing::PrintToString(text);
+  EXPECT_FALSE(taken < text.size() && Is_White_Space(text[taken]))
+      << ::testing::PrintToString(text);
+  return true;
+}
+
+TEST(RecordGrammar, QuickReadingAgreesWithTheRulesOnEveryShape) {
+  const std::vector<std::string> months = {"1",  "12", "9",  "0",  "13",  "123", "",  "x",
+                                           " 1", "1 ", "+1", "-1", "\n1", "1\n", "01"};
+  const std::vector<std::string> days = {"1", "31", "123", "", "x", "-1", " 2", "2x", ";2"};
+  const std::vector<std::string> afters = {"\n", "\n\n", "\n ",       " \n", "",
+                                           ";",  "X",    "\nX;1;2\n", "\r\n"};
+  int taken = 0;
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (const std::string& occasion :
+         {std::string(length, 'o'), std::string(length, 'o') + "\nNext",
+          "\n" + std::string(length, 'o')}) {
+      for (const std::string& month : months) {
+        for (const std::string& day : days) {
+          for (const std::string& after : afters) {
+            taken += Check_Both_Readings(occasion + ";" + month + ";" + day + after + "N;1;2\n");
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 0) << "the quick reading took no record at all";
+}
+
+// A separator at every distance from the record's start, in every 16-byte block of the quick
+// reading's look-ahead and just past it.
+TEST(RecordGrammar, QuickReadingFindsEachSeparatorWhereItStands) {
+  for (std::size_t occasion = 1; occasion <= 66; ++occasion) {
+    for (std::size_t extra = 1; extra <= 66; ++extra) {
+      std::string text = std::string(occasion, 'o') + ";1;2\nN;1;2\n";
+      if (extra < text.size()) text[extra] = ';';
+      Check_Both_Readings(text);
+      std::string digits =
+          std::string(occasion, 'o') + ";" + std::string(extra, '1') + ";2\nN;1;2\n";
+      Check_Both_Readings(digits);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrevan::reminder_file
