@@ -43,15 +43,18 @@ struct Entry {
 
 namespace grammar_detail {
 
-// Bit i is set when text[i] is a separator or a line feed, for i below kUsualReach.
+// Bit i is set, for i below kUsualReach, when text[i] is a separator or a line feed, and perhaps
+// when it is one of a few other bytes, which the reading then looks at for itself.
 inline std::uint64_t Separators_And_Line_Feeds_Ahead(const char* text) {
 #if defined(__SSE2__)
+  // One comparison finds both: ';' is 0x3b and '\n' 0x0a, which differ only in the bits of 0x31,
+  // so a byte with those bits set is 0x3b for either. So it is for '\v', '\x1a', '\x1b', '*',
+  // '+' and ':', which seldom come before a record's separator.
+  const __m128i bits_either_has = _mm_set1_epi8(0x31);
   const __m128i separator = _mm_set1_epi8(kSeparator);
-  const __m128i line_feed = _mm_set1_epi8('\n');
   const auto bits = [&](std::size_t offset) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + offset));
-    const __m128i found =
-        _mm_or_si128(_mm_cmpeq_epi8(block, separator), _mm_cmpeq_epi8(block, line_feed));
+    const __m128i found = _mm_cmpeq_epi8(_mm_or_si128(block, bits_either_has), separator);
     // The mask of 16 bytes is 16 bits, already zero above them.
     return std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(found))};
   };
@@ -99,8 +102,9 @@ inline unsigned Digit_Value(char c) {
   const unsigned day_second = Digit_Value(record[month_end + 2]);
   const bool two_digit_day = day_second <= 9;
   const std::size_t day_end = month_end + (two_digit_day ? 3 : 2);
-  // A line feed found first, in place of either separator, is no usual record; the line end and
-  // the byte after it must be text already read, not the sentinel.
+  // Anything found in place of either separator, a line feed in the occasion above all, makes
+  // no usual record; the line end and the byte after it must be text already read, not the
+  // sentinel.
   if (record[occasion_length] != kSeparator || record[month_end] != kSeparator || month_first > 9 ||
       month_last > 9 || day_first > 9 || day_end + 1 >= size || record[day_end] != '\n' ||
       Is_White_Space(record[day_end + 1])) {

@@ -48,7 +48,7 @@ TEST(RecordGrammar, QuickReadingAgreesWithTheRulesOnEveryShape) {
   for (std::size_t length = 0; length <= 70; ++length) {
     for (const std::string& occasion :
          {std::string(length, 'o'), std::string(length, 'o') + "\nNext",
-          "\n" + std::string(length, 'o')}) {
+          "\n" + std::string(length, 'o'), std::string(length, 'o') + ":+*\v"}) {
       for (const std::string& month : months) {
         for (const std::string& day : days) {
           for (const std::string& after : afters) {

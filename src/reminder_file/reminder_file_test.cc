@@ -236,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {{std::string(150, 'o'), 7, 8}},
                          false},
         RecordAmidOthers{"NulInTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}, false},
+        // Bytes that the quick reading's search takes for a separator at first sight.
+        RecordAmidOthers{"BytesLikeASeparator",
+                         "a:b*c+d\x1b\ve;1;2\nF;+1;2\nG;1;+2\n",
+                         {{"a:b*c+d\x1b\ve", 1, 2}, {"F", 1, 2}, {"G", 1, 2}},
+                         false},
         RecordAmidOthers{"OutOfRangeIsPassedOver", "A;99999;1\nB;1;2\n", {{"B", 1, 2}}, false},
         RecordAmidOthers{"SeparatorInTheOccasion", "A;B;1;2\n", {}, true},
         RecordAmidOthers{"SeparatorFarBackInALongOccasion",
