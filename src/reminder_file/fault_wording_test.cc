@@ -119,16 +119,18 @@ TEST(Wording, HintsAtADayAndMonthSwapped) {
 TEST(Wording, NamesUtf16InsteadOfTheFaultItMakesInTheFirstRecord) {
   const std::string utf16 = "\xff\xfeM\0;\0"s;
   const std::string nuls_between = "M\0u\0m\0;\0"s;
+  const std::string nuls_before = "\0M\0u\0m\0;\0"s;
+  const std::string few_nuls = "Mu\0;\0"s;
   const std::string told = "dates: the file is UTF-16 text, which is not read; save it as UTF-8";
   Fault fault = Stop(FaultKind::kMonthWithoutDigits, 1, 1, utf16);
   fault.first_record = true;
   EXPECT_EQ(Words_For(fault), told);
   fault.record = nuls_between;
   EXPECT_EQ(Words_For(fault), told);
-  fault.record = "\0M\0u\0m\0;\0"s;
+  fault.record = nuls_before;
   EXPECT_EQ(Words_For(fault), told);
   // Not with a NUL or two in an ordinary first line, nor past the first record.
-  fault.record = "Mu\0;\0"s;
+  fault.record = few_nuls;
   EXPECT_NE(Words_For(fault), told);
   fault.record = nuls_between;
   fault.first_record = false;
