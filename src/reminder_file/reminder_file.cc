@@ -92,12 +92,13 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
     if (at_start_ && !Skip_Byte_Order_Mark()) continue;
     if (white_space_pending_ && !Skip_White_Space()) continue;
     Entry entry;
-    if (Read_Record(entry) == Next::kEntry) return entry;
+    if (Read_Record(entry)) return entry;
   }
   return std::nullopt;
 }
 
-ReminderFile::Next ReminderFile::Read_Record(Entry& entry) {
+// Reads on at the record at hand; true when that gave an entry.
+bool ReminderFile::Read_Record(Entry& entry) {
   const char* const record = Record();
   const char* const end = buffer_.get() + end_;
   const ScanOutcome outcome = Scan_Record(record, end, text_ended_, scan_, examined_);
@@ -108,16 +109,16 @@ ReminderFile::Next ReminderFile::Read_Record(Entry& entry) {
       // digits.
       if (at == end && text_failed_) {
         End_With(FaultKind::kReadError, at);
-        return Next::kEnded;
+        return false;
       }
       return Take_Complete_Record(entry);
     case ScanOutcome::kNeedMoreText:
       Read_More_Text();
-      return Next::kReadOn;
+      return false;
     case ScanOutcome::kEndsInside: {
       if (text_failed_) {
         End_With(FaultKind::kReadError, at);
-        return Next::kEnded;
+        return false;
       }
       // Unless all that is left is white space, which only the first record can begin with.
       const char* last = end;
@@ -127,28 +128,28 @@ ReminderFile::Next ReminderFile::Read_Record(Entry& entry) {
       } else {
         End_With(FaultKind::kEndsInsideRecord, last - 1);
       }
-      return Next::kEnded;
+      return false;
     }
     case ScanOutcome::kEmptyOccasion:
       End_With(Record_Before().empty() ? FaultKind::kEmptyOccasion : FaultKind::kSeparatorAfterDay,
                at);
-      return Next::kEnded;
+      return false;
     case ScanOutcome::kMonthWithoutDigits:
       End_With(FaultKind::kMonthWithoutDigits, at);
-      return Next::kEnded;
+      return false;
     case ScanOutcome::kNoSeparatorAfterMonth:
       End_With(FaultKind::kNoSeparatorAfterMonth, at);
-      return Next::kEnded;
+      return false;
     case ScanOutcome::kDayWithoutDigits:
       End_With(FaultKind::kDayWithoutDigits, at);
-      return Next::kEnded;
+      return false;
   }
-  return Next::kEnded;
+  return false;
 }
 
 // Takes the record just scanned whole: an entry, or a record passed over; then the white space
 // after it.
-ReminderFile::Next ReminderFile::Take_Complete_Record(Entry& entry) {
+bool ReminderFile::Take_Complete_Record(Entry& entry) {
   const RecordScan whole = scan_;
   scan_ = RecordScan();
   const char* const record = Record();
@@ -168,7 +169,7 @@ ReminderFile::Next ReminderFile::Take_Complete_Record(Entry& entry) {
     fault.first_record = first_record_;
     faults_.Found(fault);
   }
-  Next next = Next::kEntry;
+  bool listed = true;
   const auto pass_over = [&](FaultKind kind, const NumberScan& number, std::size_t number_end) {
     const char* const start = Past_White_Space(record, record + whole.separator);
     Fault fault{.kind = kind, .line = Line_At(start), .fault_line = Line_At(record + number.start)};
@@ -178,7 +179,7 @@ ReminderFile::Next ReminderFile::Take_Complete_Record(Entry& entry) {
     fault.day = day;
     fault.first_record = first_record_;
     faults_.Found(fault);
-    next = Next::kPassedOver;
+    listed = false;
   };
   if (month < 1 || month > 12) {
     pass_over(FaultKind::kMonthOutOfRange, whole.month, whole.month_end);
@@ -196,7 +197,7 @@ ReminderFile::Next ReminderFile::Take_Complete_Record(Entry& entry) {
   while (Is_White_Space(*cursor)) ++cursor;
   position_ = cursor - buffer_.get();
   white_space_pending_ = cursor == end;
-  return next;
+  return listed;
 }
 
 // A UTF-8 byte order mark, as editors may put at the start of a text, is no part of it.
@@ -227,10 +228,10 @@ bool ReminderFile::Skip_White_Space() {
 // where no white space came between, and reads more text after it, as much as the source has
 // ready, growing the buffer when a single record fills it. Should the record at hand already
 // hold more than the most a record may, or memory run out, that ends the entries.
-bool ReminderFile::Read_More_Text() {
+void ReminderFile::Read_More_Text() {
   if (end_ - position_ > max_record_size_) {
     End_With(FaultKind::kRecordTooLarge, Record());
-    return false;
+    return;
   }
   std::size_t keep_from = position_;
   if (previous_end_ == position_) {
@@ -259,7 +260,7 @@ bool ReminderFile::Read_More_Text() {
       out_of_memory_ = true;
       Mark_End();
       Finish(false);
-      return false;
+      return;
     }
     capacity_ = grown_capacity;
   }
@@ -270,7 +271,6 @@ bool ReminderFile::Read_More_Text() {
   text_ended_ = input_.Ended();
   text_failed_ = input_.Failed();
   Mark_End();
-  return true;
 }
 
 // Resizes the buffer in place where the system can, as it can for large ones, so that growing it

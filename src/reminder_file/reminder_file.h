@@ -47,15 +47,13 @@ class ReminderFile {
   std::uint64_t Bytes_Examined() const { return examined_; }
 
  private:
-  enum class Next { kEntry, kPassedOver, kReadOn, kEnded };
-
   std::size_t Read_Usual_Records(std::span<Entry> room);
   std::optional<Entry> Read_Other_Entry();
-  Next Read_Record(Entry& entry);
-  Next Take_Complete_Record(Entry& entry);
+  bool Read_Record(Entry& entry);
+  bool Take_Complete_Record(Entry& entry);
   bool Skip_Byte_Order_Mark();
   bool Skip_White_Space();
-  bool Read_More_Text();
+  void Read_More_Text();
   bool Resize_Buffer(std::size_t capacity);
   void Mark_End();
   void Finish(bool failed);
