@@ -93,7 +93,10 @@ TEST(OpenAndKeep, GivesTheErrnoOfAFailedOpen) {
   EXPECT_EQ(Open_And_Keep("page_test_no_such_file"), ENOENT);
   // The test runs among the page fixtures.
   EXPECT_EQ(Open_And_Keep("empty_dates.dates"), 0);
+#ifndef _WIN32
+  // Windows says ENOENT of a name under a file.
   EXPECT_EQ(Open_And_Keep("empty_dates.dates/okay"), ENOTDIR);
+#endif
 }
 
 #ifndef _WIN32
