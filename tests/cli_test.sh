@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Runs the built program as a user would, in scratch directories: the clock and the time zone, the
 # run marker, missing and unreadable reminder files and what standard error says of them, ignored
-# arguments, closed descriptors, standard output that fails at once or part way, FIFOs, files that
-# never end or are far too large, and memory that runs out at each allocation in turn.
+# arguments, closed descriptors, standard output that fails at once, part way or at its close,
+# standard error that cannot be written or is standard output too, FIFOs, files that never end or
+# are far too large, and memory that runs out at each allocation in turn.
 # Usage: cli_test.sh PATH_TO_OSTREVAN
 # With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
 # program's page is expected with carriage return and line feed line ends. OSTREVAN_SANITIZED, for
 # a build with the sanitizers, leaves out the cases under faketime and with bounded memory.
-# OSTREVAN_FAILING_ALLOCATOR names the preload that fails one allocation of a run.
+# OSTREVAN_FAILING_ALLOCATOR names the preload that fails one allocation of a run, and
+# OSTREVAN_FAILING_CALLS the one that fails the system calls no device fails on demand.
+# OSTREVAN_ERROR_WORDS names a program, built as this one is, that prints its C library's words
+# for an errno, which the cases expect.
 set -u
 program=$(realpath "$1")
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
@@ -20,6 +24,13 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 passes=0
+
+# The words of the program's C library, as words[EIO] and so on, for every errno a case names.
+declare -A words
+error_names=(EACCES EBADF EFBIG EIO EISDIR ELOOP EMFILE ENFILE ENOENT ENOMEM ENOSPC)
+mapfile -t error_words < <("${emulator[@]}" "$OSTREVAN_ERROR_WORDS" "${error_names[@]}" | tr -d '\r')
+[ ${#error_words[@]} -eq ${#error_names[@]} ] || { echo "no words for: ${error_names[*]}"; exit 1; }
+for i in "${!error_names[@]}"; do words[${error_names[i]}]=${error_words[i]}; done
 
 check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for the page's line end
   check_exact "$1" "${2//$'\n'/$line_end}" "$3"
@@ -36,11 +47,15 @@ check_exact() {  # check_exact NAME EXPECTED ACTUAL
 
 # Whether faketime's preload reaches the program: not with the sanitizers, whose runtime it can
 # deadlock at start, and only for a program of the host's word size, or the emulator that runs one.
+# The preload is loaded as itself rather than through the faketime wrapper, whose semaphore, left
+# behind when a run is ended by timeout, made a later wrapper of the same process id fail.
 elf_class() { od -An -j4 -N1 -tu1 "$1" | tr -d ' '; }
+faketime_library=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
+  /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
 fake_clock=""
 if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
   echo "a sanitized build: the cases under faketime did not run, and the real clock is used"
-elif ! command -v faketime >/dev/null; then
+elif [ -z "$faketime_library" ]; then
   echo "faketime is not installed: the faked clock cases did not run, and the real clock is used"
 elif [ ${#emulator[@]} -eq 0 ] && [ -z "$windows" ] &&
   [ "$(elf_class "$program")" != "$(elf_class "$(command -v bash)")" ]; then
@@ -56,11 +71,17 @@ emulated=("${emulator[@]}")
 # The preloads are for qemu itself; the emulated program's loader could not load them.
 [[ ${emulator[0]:-} == qemu-* ]] && emulated+=(-U LD_PRELOAD)
 
+faked() {  # faked FAKETIME COMMAND...: runs the command with the clock as FAKETIME says
+  env LD_PRELOAD="$faketime_library" FAKETIME_FMT=%s FAKETIME="$1" "${@:2}"
+}
+at() { echo "@$(date -u -d "$1" +%s)"; }  # at 'DATE TIME': FAKETIME for that time, universal time
+
 # Runs the program, at noon of the day the test began where faketime reaches it, so that
 # passing midnight during the test changes nothing.
 today=$(date +%F)
 run_command=("${emulator[@]}" "$program")
-[ -n "$fake_clock" ] && run_command=(env TZ=UTC0 faketime "$today 12:00:00" "${emulated[@]}" "$program")
+[ -n "$fake_clock" ] && run_command=(env LD_PRELOAD="$faketime_library" FAKETIME_FMT=%s
+  FAKETIME="$(at "$today 12:00:00")" TZ=UTC0 "${emulated[@]}" "$program")
 ostrevan() { "${run_command[@]}" "$@"; }
 read -r month day <<<"$(date -d "$today" +'%-m %-d')"
 read -r next_month next_day <<<"$(date -d "$today + 1 day" +'%-m %-d')"
@@ -112,10 +133,17 @@ check_exact "today's page: stderr" "" "$err"
 run_in "$scratch/clock" --help -x dates
 check "arguments change nothing" "$expected" "$out"
 
-# With standard input closed, okay is opened on descriptor 0; nothing changes.
-(cd "$scratch/clock" && ostrevan <&- >"$scratch/out" 2>"$scratch/err")
-check "closed standard input: status" 0 "$?"
-check "closed standard input: page" "$expected"x "$(cat "$scratch/out"; echo x)"
+# With standard input closed, okay is opened on descriptor 0; nothing changes. Run with the real
+# clock, as a preload may take descriptor 0 before the program opens anything; unless midnight
+# passed meanwhile, the day is the test's.
+direct=("${emulator[@]}" "$program")
+(cd "$scratch/clock" && "${direct[@]}" <&- >"$scratch/out" 2>"$scratch/err")
+closed_input_status=$?
+if [ "$(date +%F)" == "$today" ]; then
+  check "closed standard input: status" 0 "$closed_input_status"
+  check "closed standard input: page" "$expected"x "$(cat "$scratch/out"; echo x)"
+  check_exact "closed standard input: stderr" "" "$(told <"$scratch/err")"
+fi
 
 mkdir "$scratch/no_marker"
 cp "$scratch/clock/dates" "$scratch/no_marker/"
@@ -131,16 +159,31 @@ check "dates is a directory: page" "$unread_page" "$out"
 check "dates is a directory: status" 0 "$status"
 # Windows does not open a directory as a file.
 check_exact "dates is a directory: stderr" \
-  "ostrevan: dates: $([ -n "$windows" ] && echo "Permission denied" || echo "Is a directory")" "$err"
+  "ostrevan: dates: ${words[$([ -n "$windows" ] && echo EACCES || echo EISDIR)]}" "$err"
 rmdir "$scratch/unreadable/dates"
 run_in "$scratch/unreadable"
 check "dates is missing: page" "$unread_page" "$out"
-check_exact "dates is missing: stderr" "ostrevan: dates: No such file or directory" "$err"
+check_exact "dates is missing: stderr" "ostrevan: dates: ${words[ENOENT]}" "$err"
 if [ -z "$windows" ]; then
   ln -s dates "$scratch/unreadable/dates"
   run_in "$scratch/unreadable"
   check "dates is a link to itself: page" "$unread_page" "$out"
-  check_exact "dates is a link to itself: stderr" "ostrevan: dates: Too many levels of symbolic links" "$err"
+  check_exact "dates is a link to itself: stderr" "ostrevan: dates: ${words[ELOOP]}" "$err"
+  rm "$scratch/unreadable/dates"
+fi
+
+# An okay that leads to no file is the switch off too: a link in a loop, or through a name too
+# long for the system. Windows has no such links.
+if [ -z "$windows" ]; then
+  mkdir "$scratch/okay_links"
+  cp "$scratch/clock/dates" "$scratch/okay_links/"
+  for target in okay "$(printf 'x%.0s' {1..300})"; do
+    ln -s "$target" "$scratch/okay_links/okay"
+    run_in "$scratch/okay_links"
+    check_exact "okay a link to ${target:0:8}: silent" "" "$out$err"
+    check "okay a link to ${target:0:8}: status" 0 "$status"
+    rm "$scratch/okay_links/okay"
+  done
 fi
 
 # Every page fixture tells on standard error what its NAME.told says, and nothing where there is
@@ -156,16 +199,14 @@ for dates in "$pages"/*.dates; do
   check_exact "fixture $name: stderr" "$told" "$err"
 done
 
-# Where standard output is not usable, the clock does not matter: faketime's own tools would
-# fail there first.
-direct=("${emulator[@]}" "$program")
+# Where standard output is not usable, the clock does not matter.
 (cd "$scratch/clock" && "${direct[@]}" >/dev/full 2>"$scratch/err")
 check "full disk: status" 1 "$?"
-check_exact "full disk: message" "ostrevan: write error: No space left on device" "$(told <"$scratch/err")"
+check_exact "full disk: message" "ostrevan: write error: ${words[ENOSPC]}" "$(told <"$scratch/err")"
 
 (cd "$scratch/clock" && "${direct[@]}" >&- 2>"$scratch/err")
 check "closed output: status" 1 "$?"
-check_exact "closed output: message" "ostrevan: write error: Bad file descriptor" "$(told <"$scratch/err")"
+check_exact "closed output: message" "ostrevan: write error: ${words[EBADF]}" "$(told <"$scratch/err")"
 
 # A long page, every entry listed today.
 mkdir "$scratch/long_page"
@@ -191,10 +232,60 @@ if [ -z "$windows" ]; then
   # Ignored, the signal leaves a write that fails part way: what went out is the page's start.
   limited_size ""
   check "write failing part way: status" 1 "$?"
-  check "write failing part way: message" "ostrevan: write error: File too large" "$(cat "$scratch/err")"
+  check "write failing part way: message" "ostrevan: write error: ${words[EFBIG]}" "$(cat "$scratch/err")"
   check "write failing part way: the page's first 4 KiB" "$(head -c 4096 "$scratch/long_page.page" | od -c)" \
     "$(od -c "$scratch/out")"
+
+  # A page that goes out in one write, of which the system takes the first KiB.
+  mkdir "$scratch/short_page"
+  touch "$scratch/short_page/okay"
+  for ((i = 0; i < 60; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"; done \
+    >"$scratch/short_page/dates"
+  (cd "$scratch/short_page" && ostrevan >"$scratch/short_page.page")
+  (cd "$scratch/short_page" && bash -c 'trap "" XFSZ; ulimit -f 1; exec "${@}"' - "${run_command[@]}" \
+    >"$scratch/out" 2>"$scratch/err") 2>/dev/null
+  check "one write failing part way: status" 1 "$?"
+  check "one write failing part way: message" "ostrevan: write error: ${words[EFBIG]}" "$(cat "$scratch/err")"
+  check "one write failing part way: the page's first KiB of $(wc -c <"$scratch/short_page.page")" \
+    "$(head -c 1024 "$scratch/short_page.page" | od -c)" "$(od -c "$scratch/out")"
+
+  # Standard error a pipe whose reader has gone: what it would say is dropped, and the page and
+  # the status are as on a clean standard error. The pipe is a FIFO whose only reader is closed.
+  mkdir "$scratch/unheard"
+  touch "$scratch/unheard/okay"
+  { cat "$scratch/long_page/dates"; printf 'Passed over;25;1\nTypo;1,2\n'; } >"$scratch/unheard/dates"
+  (cd "$scratch/unheard" && ostrevan >"$scratch/unheard.page" 2>"$scratch/unheard.told")
+  mkfifo "$scratch/no_reader"
+  unheard() {  # unheard: runs the program there, with standard error the FIFO without a reader
+    (cd "$scratch/unheard" && exec 3<>"$scratch/no_reader" 4>"$scratch/no_reader" 3<&- &&
+      "${run_command[@]}" 2>&4)
+  }
+  unheard >"$scratch/out"
+  check "standard error without a reader: status" 0 "$?"
+  check_exact "standard error without a reader: the page" "" "$(cmp "$scratch/unheard.page" "$scratch/out" 2>&1)"
+  check "standard error without a reader: it had lines to say" 2 "$(wc -l <"$scratch/unheard.told")"
+  # SIGPIPE on standard output still ends the run.
+  unheard | head -c 10 >/dev/null
+  check "standard error without a reader, closed pipe: status" 141 "${PIPESTATUS[0]}"
 fi
+
+# Standard error and standard output as one file: each of its lines is one of the page or one
+# that standard error says, whole, however the page's writes fall.
+mkdir "$scratch/one_file"
+touch "$scratch/one_file/okay"
+for ((i = 0; i < 6000; i++)); do
+  printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"
+  [ $((i % 1000)) -eq 999 ] && printf 'Month %d;25;1\n' "$i"
+done >"$scratch/one_file/dates"
+printf 'Typo;1,2\n' >>"$scratch/one_file/dates"
+(cd "$scratch/one_file" && ostrevan >"$scratch/one_file.page" 2>"$scratch/one_file.told")
+(cd "$scratch/one_file" && ostrevan >"$scratch/out" 2>&1)
+check "one file: status" 0 "$?"
+ours() { tr -d '\r' | grep -a "$@" '^ostrevan: '; }  # ours [-v]: the program's lines, or the others
+check "one file: lines told" 7 "$(ours <"$scratch/one_file.told" | wc -l)"
+check_exact "one file: the lines told, whole" "$(ours <"$scratch/one_file.told")" "$(ours <"$scratch/out")"
+check_exact "one file: the page's lines, whole" "" \
+  "$(cmp <(ours -v <"$scratch/one_file.page") <(ours -v <"$scratch/out") 2>&1)"
 
 # Neither a FIFO named okay, which no one writes, nor one named dates, which is read as it comes,
 # holds the run up: past a Ctrl-Z, or past a record that ends the entries, the page does not wait
@@ -374,6 +465,50 @@ else
     "$([ "$failed" -gt 0 ] && [ ! -e "$scratch/failed" ] && echo yes)"
 fi
 
+# Each line on standard error goes out in one write, however long it is.
+if command -v strace >/dev/null && [ ${#emulator[@]} -eq 0 ] && [ -z "$windows" ]; then
+  (cd "$scratch/one_file" && strace -o "$scratch/trace" -e trace=write "${run_command[@]}" \
+    >/dev/null 2>"$scratch/err")
+  check "each line told in one write" "$(wc -l <"$scratch/err")" "$(grep -c '^write(2,' "$scratch/trace")"
+fi
+
+# The calls that no device fails on demand, failed by a preload: opening okay or dates, closing
+# standard output; and writes that take a few bytes at a time, reads interrupted by a signal.
+if [ -z "${OSTREVAN_FAILING_CALLS:-}" ]; then
+  echo "no failing calls for this build: the cases of failed opens and closes did not run"
+else
+  preloads="$OSTREVAN_FAILING_CALLS${fake_clock:+ $faketime_library}"
+  failing() {  # failing DIR VARIABLE=VALUE...: runs the program in DIR with the calls failing so
+    (cd "$1" && env "${@:2}" LD_PRELOAD="$preloads" FAKETIME_FMT=%s FAKETIME="$(at "$today 12:00:00")" \
+      TZ=UTC0 "$program" >"$scratch/out" 2>"$scratch/err")
+  }
+  for error in EIO ENOMEM EMFILE ENFILE; do
+    failing "$scratch/clock" OSTREVAN_FAIL_OPEN=okay:$error
+    check "okay failing with $error: status" 1 "$?"
+    check_exact "okay failing with $error: message, no page" "ostrevan: okay: ${words[$error]}" \
+      "$(cat "$scratch/out" "$scratch/err")"
+  done
+  failing "$scratch/clock" OSTREVAN_FAIL_OPEN=okay:EACCES
+  check "okay not to be read: status" 0 "$?"
+  check_exact "okay not to be read: silent" "" "$(cat "$scratch/out" "$scratch/err")"
+  for error in EIO ENOMEM EMFILE EACCES; do
+    failing "$scratch/clock" OSTREVAN_FAIL_OPEN=dates:$error
+    check "dates failing with $error: status" 0 "$?"
+    check "dates failing with $error: page" "$unread_page"x "$(cat "$scratch/out"; echo x)"
+    check_exact "dates failing with $error: message" "ostrevan: dates: ${words[$error]}" "$(cat "$scratch/err")"
+  done
+  failing "$scratch/clock" OSTREVAN_FAIL_CLOSE=EIO
+  check "closing output failing: status" 1 "$?"
+  check "closing output failing: the whole page" "$expected"x "$(cat "$scratch/out"; echo x)"
+  check_exact "closing output failing: message" "ostrevan: write error: ${words[EIO]}" "$(cat "$scratch/err")"
+  for calls in OSTREVAN_SHORT_WRITES=7 OSTREVAN_INTERRUPT_READS=1; do
+    failing "$scratch/long_page" "$calls"
+    check "$calls: status" 0 "$?"
+    check_exact "$calls: the whole page, nothing said" "" \
+      "$(cmp "$scratch/long_page.page" "$scratch/out" 2>&1; cat "$scratch/err")"
+  done
+fi
+
 if [ -n "$fake_clock" ]; then
   mkdir "$scratch/faked"
   touch "$scratch/faked/okay"
@@ -382,7 +517,7 @@ if [ -n "$fake_clock" ]; then
     "past_32_bit_time 2038-01-20"; do
     read -r fixture day <<<"$faked"
     cp "$pages/$fixture.dates" "$scratch/faked/dates"
-    (cd "$scratch/faked" && TZ=UTC0 faketime "$day 12:00:00" "${emulated[@]}" "$program" >"$scratch/out")
+    (cd "$scratch/faked" && TZ=UTC0 faked "$(at "$day 12:00:00")" "${emulated[@]}" "$program" >"$scratch/out")
     check "faked clock page, $day" "$(cat "$pages/$fixture.page"; echo x)" "$(cat "$scratch/out"; echo x)"
   done
 
@@ -398,7 +533,7 @@ if [ -n "$fake_clock" ]; then
       [ "${listed[i]}" == 12 ] && name="New Year's Eve"
       expected_page+=$'\n'"${listed[i]} ${listed[i + 1]} ---> ${listed[i + 2]} days before $name"
     done
-    (cd "$scratch/faked" && TZ=UTC0 faketime "2027-12-31 11:00:00" env TZ="$tz" "${emulated[@]}" "$program" \
+    (cd "$scratch/faked" && faked "$(at "2027-12-31 11:00:00")" env TZ="$tz" "${emulated[@]}" "$program" \
       >"$scratch/out")
     check "time zone $tz" "$expected_page
 $stars
@@ -407,13 +542,13 @@ $stars
 
   # A clock a million years on gives no date that the page can show: the run fails, saying so;
   # but without okay it ends at once, silently, before the clock is read.
-  (cd "$scratch/faked" && faketime -f '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
+  (cd "$scratch/faked" && faked '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
   check "unreadable clock: status" 1 "$?"
   check "unreadable clock: no page" "" "$(cat "$scratch/out")"
   check_exact "unreadable clock: message" "ostrevan: cannot read today's date from the clock" \
     "$(told <"$scratch/err")"
   rm "$scratch/faked/okay"
-  (cd "$scratch/faked" && faketime -f '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
+  (cd "$scratch/faked" && faked '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
   check "unreadable clock, no okay: status" 0 "$?"
   check_exact "unreadable clock, no okay: silent" "" "$(cat "$scratch/out"; told <"$scratch/err")"
 fi

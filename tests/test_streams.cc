@@ -38,6 +38,7 @@ bool StringSink::Write(const char* data, std::size_t size) {
   if (failed_) ++writes_after_failing_;
   const std::size_t room = capacity_ - bytes_.size();
   bytes_.append(data, std::min(size, room));
+  write_ends_.push_back(bytes_.size());
   if (size > room) {
     failed_ = true;
     errno = ENOSPC;

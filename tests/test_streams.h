@@ -49,7 +49,7 @@ class EndlessSource final : public platform::ByteSource {
 
 // Collects what is written; with `capacity`, fails like a full disk past that many bytes, having
 // taken the part of the write that still fitted, as a file does. Counts the writes it is asked
-// for after that.
+// for after that, and keeps where each write it took ended.
 class StringSink final : public platform::ByteSink {
  public:
   static constexpr std::size_t kUnlimited = static_cast<std::size_t>(-1);
@@ -58,10 +58,12 @@ class StringSink final : public platform::ByteSink {
   bool Write(const char* data, std::size_t size) override;
   const std::string& bytes() const { return bytes_; }
   int Writes_After_Failing() const { return writes_after_failing_; }
+  const std::vector<std::size_t>& Write_Ends() const { return write_ends_; }
 
  private:
   std::size_t capacity_;
   std::string bytes_;
+  std::vector<std::size_t> write_ends_;
   bool failed_ = false;
   int writes_after_failing_ = 0;
 };

@@ -5,19 +5,33 @@
 
 namespace ostrevan::platform {
 
-std::optional<date> getdate() {
-  const std::time_t now = std::time(nullptr);
-  if (now == static_cast<std::time_t>(-1)) return std::nullopt;
-  return Local_Date(now);
+namespace {
+
+std::time_t Read_Clock() {
+  return std::time(nullptr);
 }
 
-std::optional<date> Local_Date(std::time_t time) {
-  std::tm local{};
+bool To_Local_Time(std::time_t time, std::tm& local) {
 #ifdef _WIN32
-  if (localtime_s(&local, &time) != 0) return std::nullopt;
+  return localtime_s(&local, &time) == 0;
 #else
-  if (localtime_r(&time, &local) == nullptr) return std::nullopt;
+  return localtime_r(&time, &local) != nullptr;
 #endif
+}
+
+}  // namespace
+
+const Clock kSystemClock{Read_Clock, To_Local_Time};
+
+std::optional<date> getdate(const Clock& clock) {
+  const std::time_t now = clock.now();
+  if (now == static_cast<std::time_t>(-1)) return std::nullopt;
+  return Local_Date(now, clock);
+}
+
+std::optional<date> Local_Date(std::time_t time, const Clock& clock) {
+  std::tm local{};
+  if (!clock.to_local(time, local)) return std::nullopt;
   // tm_year counts from 1900, and is compared before adding, which could overflow.
   constexpr int kYearsBefore = 1900;
   if (local.tm_year < std::numeric_limits<std::int16_t>::min() - kYearsBefore ||

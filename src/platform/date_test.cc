@@ -1,5 +1,6 @@
 // The local date of a clock's time: in time zones far from universal time, past the 32-bit end
-// of 2038, across 2100's February, and to the ends of the years the record holds.
+// of 2038, across 2100's February, and to the ends of the years the record holds; and none when
+// the C library's clock or its conversion fails.
 #include "platform/date.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,31 @@ TEST(LocalDate, HasNoneForATimeBeyondTheRecordOrTheCLibrary) {
     EXPECT_EQ(Local_Date(static_cast<std::time_t>(std::int64_t{1} << shift)), std::nullopt)
         << shift;
   }
+}
+
+// Clocks whose calls fail, or give a fixed time: 1 January 2027 at noon, universal time.
+constexpr std::time_t kNewYearsNoon = 1798804800;
+std::time_t Fixed_Time() {
+  return kNewYearsNoon;
+}
+std::time_t Failed_Clock_Call() {
+  return static_cast<std::time_t>(-1);
+}
+bool Failed_Conversion(std::time_t, std::tm&) {
+  return false;
+}
+
+TEST(Today, IsNoneWhenTheClockOrItsConversionFails) {
+  Use_Universal_Time();
+  const std::optional<date> today = getdate(Clock{Fixed_Time, kSystemClock.to_local});
+  ASSERT_TRUE(today.has_value());
+  EXPECT_EQ((std::array<int, 3>{today->da_year, today->da_mon, today->da_day}),
+            (std::array<int, 3>{2027, 1, 1}));
+  // The clock call itself fails, which its -1 tells; the conversion fails for a time whose
+  // year is well within the record's.
+  EXPECT_EQ(getdate(Clock{Failed_Clock_Call, kSystemClock.to_local}), std::nullopt);
+  EXPECT_EQ(getdate(Clock{Fixed_Time, Failed_Conversion}), std::nullopt);
+  EXPECT_EQ(Local_Date(kNewYearsNoon, Clock{Fixed_Time, Failed_Conversion}), std::nullopt);
 }
 
 }  // namespace

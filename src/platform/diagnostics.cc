@@ -2,9 +2,17 @@
 #include "platform/diagnostics.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace ostrevan::platform {
 
@@ -71,12 +79,54 @@ bool Is_Unseen(char32_t code_point) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
+#ifdef _WIN32
+// Windows has no SIGPIPE: a write to a pipe without a reader just fails.
+void Write_Line(const char* line, std::size_t size) {
+  _write(2, line, static_cast<unsigned>(size));
+}
+#else
+// The system takes a line of this size in one write but for a signal or a full disk; the rest
+// of it follows while writes take some, and only this thread writes, so nothing of the program's
+// own comes between. SIGPIPE is held back meanwhile, so that a pipe without a reader fails the
+// write instead of ending the run, and the signal that the write raised is taken back, unless
+// one was waiting already.
+void Write_Line(const char* line, std::size_t size) {
+  sigset_t pipe_signal, held, waiting;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipe_signal, &held);
+  sigpending(&waiting);
+  const bool was_waiting = sigismember(&waiting, SIGPIPE) == 1;
+  while (size > 0) {
+    const ssize_t written = write(STDERR_FILENO, line, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written < 0 && errno == EPIPE && !was_waiting) {
+        const timespec no_wait{};
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+      }
+      break;
+    }
+    line += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  sigprocmask(SIG_SETMASK, &held, nullptr);
+}
+#endif
+
 }  // namespace
 
 void StandardError::Tell(std::string_view message) {
-  // Standard error is unbuffered, and the C library writes a formatted line in one call, so
-  // that lines never mix. Nothing is left to tell of should standard error fail too.
-  std::fprintf(stderr, "ostrevan: %.*s\n", static_cast<int>(message.size()), message.data());
+  // Telling leaves errno as it was, for whoever reads it next.
+  const int error_number = errno;
+  // The program's name, the message, the line feed, and the end that snprintf adds. A message
+  // holds no NUL, as quoting escapes it; one would end the line there.
+  char line[sizeof "ostrevan: " + Message::kCapacity + 1];
+  const int length =
+      std::snprintf(line, sizeof line, "ostrevan: %.*s\n",
+                    static_cast<int>(std::min(message.size(), Message::kCapacity)), message.data());
+  if (length > 0) Write_Line(line, static_cast<std::size_t>(length));
+  errno = error_number;
 }
 
 Message& Message::operator<<(std::string_view text) {
@@ -86,9 +136,15 @@ Message& Message::operator<<(std::string_view text) {
   return *this;
 }
 
-Message& Message::Append_Count(unsigned long long count) {
+Message& Message::Append_Signed(long long number) {
   char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, count);
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+  return *this << std::string_view(digits, result.ptr - digits);
+}
+
+Message& Message::Append_Unsigned(unsigned long long number) {
+  char digits[24];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
   return *this << std::string_view(digits, result.ptr - digits);
 }
 

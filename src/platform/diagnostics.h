@@ -2,6 +2,7 @@
 // time, as Unix tools tell it: "ostrevan: " and the message.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
@@ -16,21 +17,40 @@ class Diagnostics {
   virtual void Tell(std::string_view message) = 0;
 };
 
+// Each line goes out whole in one write, so that lines never mix with what else goes to the same
+// file, and a message longer than a Message holds is cut. A line that cannot be written is
+// dropped, as there is nowhere left to tell of it: also when standard error is a pipe whose
+// reader has gone, which then ends neither the run nor what it writes to standard output.
 class StandardError final : public Diagnostics {
  public:
   void Tell(std::string_view message) override;
 };
 
-// A message put together in place, without allocating, and cut at its capacity.
+// bool, and the types of characters other than char: none is a number, nor a byte of a message.
+template <typename T>
+concept NotTextNorNumber = std::same_as<T, bool> || std::same_as<T, wchar_t> ||
+    std::same_as<T, char8_t> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
+
+// A message put together in place, without allocating, and cut at its capacity. Its pieces are
+// text, a char, or an integer in decimal; a value of any other type is refused, rather than
+// converted into one of those on the way.
 class Message {
  public:
   static constexpr std::size_t kCapacity = 512;
   Message& operator<<(std::string_view text);
-  Message& operator<<(char c) { return *this << std::string_view(&c, 1); }
-  template <typename Count>
-  requires std::is_unsigned_v<Count> &&(!std::is_same_v<Count, char>)Message& operator<<(
-      Count count) {
-    return Append_Count(count);
+  template <std::same_as<char> Char>
+  Message& operator<<(Char c) {
+    return *this << std::string_view(&c, 1);
+  }
+  // Also of signed char and unsigned char, which are std::int8_t and std::uint8_t.
+  template <std::integral Integer>
+  requires(!std::same_as<Integer, char> && !NotTextNorNumber<Integer>) Message& operator<<(
+      Integer number) {
+    if constexpr (std::is_signed_v<Integer>) {
+      return Append_Signed(number);
+    } else {
+      return Append_Unsigned(number);
+    }
   }
   // Adds `text` between `quote`s, with every byte that might drive a terminal, or that would not
   // show, written as an escape: \t, \n, \xHH, and \ before the quote and the backslash.
@@ -40,7 +60,8 @@ class Message {
   std::string_view View() const { return {text_, length_}; }
 
  private:
-  Message& Append_Count(unsigned long long count);
+  Message& Append_Signed(long long number);
+  Message& Append_Unsigned(unsigned long long number);
   char text_[kCapacity];
   std::size_t length_ = 0;
 };

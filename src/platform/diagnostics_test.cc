@@ -1,11 +1,20 @@
-// Quoting text for standard error: nothing that could drive a terminal goes out raw, and the
-// characters of UTF-8 stay readable, up to the edges of each form of sequence.
+// Messages for standard error: quoting, in which nothing that could drive a terminal goes out raw
+// and the characters of UTF-8 stay readable, up to the edges of each form of sequence; numbers by
+// their types; and the lines as standard error takes them, or cannot.
 #include "platform/diagnostics.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace ostrevan::platform {
 namespace {
@@ -79,6 +88,114 @@ TEST(Message, CutsAtItsCapacity) {
   message << std::string(Message::kCapacity - 3, 'x') << "abcdef";
   EXPECT_EQ(message.View(), std::string(Message::kCapacity - 3, 'x') + "abc");
 }
+
+// Whether `value` may be added to a message.
+template <typename T>
+concept Tellable = requires(Message& message, T value) {
+  message << value;
+};
+
+static_assert(Tellable<char> && Tellable<int> && Tellable<std::int8_t> && Tellable<std::uint64_t> &&
+              Tellable<const char*> && Tellable<std::string_view>);
+// Refused rather than taken as a byte or a number.
+enum class Weekday { kMonday };
+enum Unscoped { kValue };
+static_assert(!Tellable<bool> && !Tellable<char8_t> && !Tellable<char16_t> && !Tellable<char32_t> &&
+              !Tellable<wchar_t> && !Tellable<double> && !Tellable<Weekday> && !Tellable<Unscoped>);
+
+TEST(Message, WritesIntegersInDecimalAndACharAsItself) {
+  Message message;
+  message << 'x' << ' ' << 0 << ' ' << -1 << ' ' << std::numeric_limits<int>::min() << ' '
+          << std::numeric_limits<long long>::min() << ' '
+          << std::numeric_limits<unsigned long long>::max() << ' ' << std::int8_t{-128} << ' '
+          << std::uint8_t{255} << ' ' << short{-7} << ' ' << 42u;
+  EXPECT_EQ(message.View(),
+            "x 0 -1 -2147483648 -9223372036854775808 18446744073709551615 -128 255 -7 42");
+}
+
+#ifndef _WIN32
+// Standard error made, for the test, the writing end of a pipe; `reader_gone` closes the reading
+// end at once, as a log reader that died would.
+class PipeAsStandardError {
+ public:
+  explicit PipeAsStandardError(bool reader_gone) {
+    EXPECT_EQ(pipe(ends_), 0);
+    saved_ = dup(STDERR_FILENO);
+    dup2(ends_[1], STDERR_FILENO);
+    close(ends_[1]);
+    if (reader_gone) Close_Reader();
+  }
+  ~PipeAsStandardError() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    Close_Reader();
+  }
+  // What has been written so far, up to 64 KiB.
+  std::string Written() {
+    dup2(saved_, STDERR_FILENO);  // the pipe then ends after what was written
+    std::string all;
+    char buffer[4096];
+    for (ssize_t count; (count = read(ends_[0], buffer, sizeof buffer)) > 0;)
+      all.append(buffer, count);
+    return all;
+  }
+
+ private:
+  void Close_Reader() {
+    if (ends_[0] >= 0) close(ends_[0]);
+    ends_[0] = -1;
+  }
+  int ends_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+bool Is_Pending(int signal) {
+  sigset_t pending;
+  sigpending(&pending);
+  return sigismember(&pending, signal) == 1;
+}
+
+bool Is_Blocked(int signal) {
+  sigset_t blocked;
+  sigprocmask(SIG_BLOCK, nullptr, &blocked);
+  return sigismember(&blocked, signal) == 1;
+}
+
+TEST(StandardError, WritesEachLineWithTheProgramsNameCutAtAMessagesCapacity) {
+  const std::string longest(Message::kCapacity, 'y');
+  PipeAsStandardError standard_error(false);
+  StandardError().Tell("dates:1: a short line");
+  StandardError().Tell(longest + "z");
+  StandardError().Tell("");
+  EXPECT_EQ(standard_error.Written(),
+            "ostrevan: dates:1: a short line\nostrevan: " + longest + "\nostrevan: \n");
+}
+
+// Where the reader has gone, the line is dropped and the run goes on: the signal the write
+// raised is taken back, SIGPIPE is let through again, and errno is as before. A SIGPIPE that was
+// waiting before is left waiting.
+TEST(StandardError, DropsALineThatAPipeWithoutAReaderCannotTake) {
+  PipeAsStandardError standard_error(true);
+  errno = ENOENT;
+  StandardError().Tell("dates: a line no one reads");
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(Is_Pending(SIGPIPE));
+  EXPECT_FALSE(Is_Blocked(SIGPIPE));
+
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &pipe_signal, &before);
+  raise(SIGPIPE);
+  StandardError().Tell("dates: another line no one reads");
+  EXPECT_TRUE(Is_Pending(SIGPIPE));
+  EXPECT_TRUE(Is_Blocked(SIGPIPE));
+  int taken = 0;
+  sigwait(&pipe_signal, &taken);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(taken, SIGPIPE);
+}
+#endif
 
 }  // namespace
 }  // namespace ostrevan::platform

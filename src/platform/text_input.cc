@@ -59,8 +59,8 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
   return _read(descriptor_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
-bool Open_And_Keep(const char* path) {
-  return _open(path, _O_RDONLY) >= 0;
+int Open_And_Keep(const char* path) {
+  return _open(path, _O_RDONLY) >= 0 ? 0 : errno;
 }
 #else
 FileSource::~FileSource() {
@@ -75,11 +75,24 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
   return count;
 }
 
-bool Open_And_Keep(const char* path) {
+int Open_And_Keep(const char* path) {
   // Opening a FIFO for reading would otherwise wait until some process opens it for writing.
-  return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0;
+  return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0 ? 0 : errno;
 }
 #endif
+
+bool Says_Absent(int open_error) {
+  switch (open_error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::size_t TextInput::Read(char* buffer, std::size_t size) {
   while (!ended_) {

@@ -34,9 +34,15 @@ class FileSource final : public ByteSource {
   int open_error_ = 0;
 };
 
-// Whether `path` names something that can be opened for reading. It is opened without waiting
-// for a writer, should it be a FIFO, and stays open until the program ends.
-bool Open_And_Keep(const char* path);
+// Opens `path` for reading and keeps it open until the program ends; 0 when it could, else the
+// errno that says why not. It is opened without waiting for a writer, should it be a FIFO.
+int Open_And_Keep(const char* path);
+
+// Whether an errno of opening a file says only that nothing readable is there by that name: it
+// is missing, a name under something that is no folder, not to be read by this user, or a
+// symbolic link that leads to no file (round in a loop, or through a name too long). Any other
+// errno is the system failing to open what is there.
+bool Says_Absent(int open_error);
 
 inline constexpr char kEndOfText = '\x1a';  // Ctrl-Z
 

@@ -1,9 +1,22 @@
-// Text-mode reading: carriage returns vanish wherever they stand, Ctrl-Z ends the data.
+// Text-mode reading: carriage returns vanish wherever they stand, Ctrl-Z ends the data; files
+// opened by name, what their errors of opening say, and reads that a signal interrupts.
 #include "platform/text_input.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
 
 #include "test_streams.h"
 
@@ -57,6 +70,72 @@ TEST(TextInput, ReportsAReadErrorAfterTheTextBeforeIt) {
   EXPECT_TRUE(text.Ended());
   EXPECT_TRUE(text.Failed());
 }
+
+TEST(OpenAndKeep, SaysAbsentOnlyWhereNothingReadableIsThere) {
+  struct ErrorCase {
+    int error;
+    bool absent;
+  };
+  for (const ErrorCase& c :
+       {ErrorCase{ENOENT, true}, ErrorCase{ENOTDIR, true}, ErrorCase{EACCES, true},
+        ErrorCase{ELOOP, true}, ErrorCase{ENAMETOOLONG, true}, ErrorCase{EIO, false},
+        ErrorCase{ENOMEM, false}, ErrorCase{EMFILE, false}, ErrorCase{ENFILE, false},
+        ErrorCase{EINTR, false},
+#ifdef ESTALE
+        ErrorCase{ESTALE, false},
+#endif
+        ErrorCase{0, false}}) {
+    EXPECT_EQ(Says_Absent(c.error), c.absent) << c.error;
+  }
+}
+
+TEST(OpenAndKeep, GivesTheErrnoOfAFailedOpen) {
+  EXPECT_EQ(Open_And_Keep("page_test_no_such_file"), ENOENT);
+  // The test runs among the page fixtures.
+  EXPECT_EQ(Open_And_Keep("empty_dates.dates"), 0);
+#ifndef _WIN32
+  // Windows says ENOENT of a name under a file.
+  EXPECT_EQ(Open_And_Keep("empty_dates.dates/okay"), ENOTDIR);
+#endif
+}
+
+#ifndef _WIN32
+int interrupting_writer = -1;
+void Write_And_End(int) {
+  static const char kText[] = "Today;1;1\n";
+  [[maybe_unused]] const ssize_t written = write(interrupting_writer, kText, sizeof kText - 1);
+  close(interrupting_writer);
+}
+
+// A read of a FIFO that no one has written yet, interrupted by a signal whose handler then
+// writes the text: the read is made again, and gets it.
+TEST(FileSource, ReadsOnAfterASignalInterruptsARead) {
+  char folder[] = "/tmp/ostrevan_fifo_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/dates";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  interrupting_writer = open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(interrupting_writer, 0);
+  struct sigaction handler {};
+  handler.sa_handler = Write_And_End;  // without SA_RESTART, so that the read fails with EINTR
+  struct sigaction before {};
+  sigaction(SIGALRM, &handler, &before);
+  {
+    FileSource source(fifo.c_str());
+    ASSERT_TRUE(source.Is_Open());
+    const itimerval in_a_while{{0, 0}, {0, 50000}};
+    setitimer(ITIMER_REAL, &in_a_while, nullptr);
+    char buffer[64];
+    const std::ptrdiff_t count = source.Read(buffer, sizeof buffer);
+    ASSERT_EQ(count, 10) << std::strerror(errno);
+    EXPECT_EQ(std::string(buffer, 10), "Today;1;1\n");
+    EXPECT_EQ(source.Read(buffer, sizeof buffer), 0);
+  }
+  sigaction(SIGALRM, &before, nullptr);
+  unlink(fifo.c_str());
+  rmdir(folder);
+}
+#endif
 
 }  // namespace
 }  // namespace ostrevan::platform

@@ -1,38 +1,56 @@
 // Buffered text output with the platform's line end and one error check at the end.
 #include "platform/text_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <climits>
 #include <cstring>
+#include <string_view>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace ostrevan::platform {
 
 StandardOutput::StandardOutput() {
 #ifdef _WIN32
-  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(kDescriptor, _O_BINARY);
 #endif
-  // TextOutput buffers whole blocks already.
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
 }
 
 bool StandardOutput::Write(const char* data, std::size_t size) {
-  errno = 0;
-  if (std::fwrite(data, 1, size, stdout) == size) return true;
-  if (errno == 0) errno = EIO;
-  return false;
+  // A write may take only a part, as where a file's size limit falls inside it: the rest is
+  // offered again, until a write fails.
+  while (size > 0) {
+#ifdef _WIN32
+    const int written =
+        _write(kDescriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+    const ssize_t written = write(kDescriptor, data, std::min<std::size_t>(size, SSIZE_MAX));
+    if (written < 0 && errno == EINTR) continue;
+#endif
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 bool StandardOutput::Close() {
-  errno = 0;
-  if (std::fclose(stdout) == 0) return true;
-  if (errno == 0) errno = EIO;
-  return false;
+#ifdef _WIN32
+  return _close(kDescriptor) == 0;
+#else
+  return close(kDescriptor) == 0;
+#endif
 }
 
 TextOutput::TextOutput(ByteSink& sink, std::span<char> buffer, LineEnd line_end)
@@ -58,18 +76,24 @@ void TextOutput::Write_Number(int value) {
 }
 
 void TextOutput::Write_Bytes(const char* data, std::size_t size) {
-  if (size <= buffer_size_ - used_) {
-    std::memcpy(buffer_ + used_, data, size);
-    used_ += size;
-    return;
+  while (size > buffer_size_ - used_) {
+    const std::size_t room = buffer_size_ - used_;
+    std::memcpy(buffer_ + used_, data, room);
+    used_ = buffer_size_;
+    data += room;
+    size -= room;
+    Write_Whole_Lines();
   }
-  Flush();
-  if (size < buffer_size_) {
-    std::memcpy(buffer_, data, size);
-    used_ = size;
-  } else {
-    Write_Out(data, size);
-  }
+  std::memcpy(buffer_ + used_, data, size);
+  used_ += size;
+}
+
+void TextOutput::Write_Whole_Lines() {
+  const std::size_t last_line_feed = std::string_view(buffer_, used_).rfind('\n');
+  const std::size_t whole = last_line_feed == std::string_view::npos ? used_ : last_line_feed + 1;
+  Write_Out(buffer_, whole);
+  std::memmove(buffer_, buffer_ + whole, used_ - whole);
+  used_ -= whole;
 }
 
 void TextOutput::Write_Out(const char* data, std::size_t size) {

@@ -25,13 +25,17 @@ class ByteSink {
   virtual bool Write(const char* data, std::size_t size) = 0;
 };
 
-// The process's standard output, in binary mode: line ends are TextOutput's business.
+// The process's standard output, in binary mode: line ends are TextOutput's business. Written
+// straight to its descriptor, past the C library's buffers.
 class StandardOutput final : public ByteSink {
  public:
   StandardOutput();
   bool Write(const char* data, std::size_t size) override;
   // Closes it, as some errors of writing show only then; false on failure, with errno telling why.
   bool Close();
+
+ private:
+  static constexpr int kDescriptor = 1;
 };
 
 enum class LineEnd { kLineFeed, kCarriageReturnLineFeed };
@@ -50,7 +54,10 @@ struct LineOfBlocks {
 };
 
 // Buffered text output. The first failed write is remembered and everything after it is
-// dropped, so the caller checks once, at the end.
+// dropped, so the caller checks once, at the end. Until then, the buffer goes out in whole lines,
+// the start of a line kept for the next write, so that what else goes to the same file between
+// two writes (standard error, as 2>&1 makes it) lands between lines of the text. Only a line
+// longer than the buffer goes out in pieces, which another's line can then come between.
 class TextOutput {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
@@ -95,8 +102,10 @@ class TextOutput {
         decltype(Line::lead)::kReadableSize + decltype(Line::text)::kReadableSize + 1;
     bool wrote_any = false;
     std::size_t next = 0;
-    if (line_end_ == LineEnd::kLineFeed && items.size() <= buffer_size_ / kMostPerLine) {
-      if (items.size() > (buffer_size_ - used_) / kMostPerLine) Flush();
+    if (line_end_ == LineEnd::kLineFeed && items.size() > (buffer_size_ - used_) / kMostPerLine) {
+      Write_Whole_Lines();
+    }
+    if (line_end_ == LineEnd::kLineFeed && items.size() <= (buffer_size_ - used_) / kMostPerLine) {
       char* const start = buffer_ + used_;
       char* out = start;
       for (; next < items.size(); ++next) {
@@ -153,6 +162,9 @@ class TextOutput {
   }
   void Write_Text_Slowly(std::string_view text);
   void Write_Bytes(const char* data, std::size_t size);
+  // Writes out the buffer up to and with its last line feed, and keeps the rest at its start;
+  // all of it where it holds no line feed.
+  void Write_Whole_Lines();
   void Write_Out(const char* data, std::size_t size);
 
   ByteSink& sink_;

@@ -1,4 +1,5 @@
-// Text output: the platform's line end, and one remembered failure.
+// Text output: the platform's line end, whole lines in each write, and one remembered failure;
+// standard output taking part of a write.
 #include "platform/text_output.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,11 @@
 #include <vector>
 
 #include "test_streams.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace ostrevan::platform {
 namespace {
@@ -157,6 +163,118 @@ TEST(TextOutput, OffersNothingMoreOnceAWriteFailedPartWay) {
     EXPECT_EQ(sink.Writes_After_Failing(), 0) << "capacity " << capacity;
   }
 }
+
+// Lines of every length from none to past the buffer, written in pieces, as lines of blocks and
+// with either line end: each write but the last ends a line, unless it is all of one line longer
+// than the buffer, and nothing is lost or moved.
+TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
+  using Line = LineOfBlocks<64, 64>;
+  const std::string readable(128, '=');
+  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
+    const std::string end = line_end == LineEnd::kLineFeed ? "\n" : "\r\n";
+    for (const std::size_t buffer_size : {200, 256, 331}) {
+      StringSink sink;
+      std::string expected;
+      {
+        BufferedOutput out(sink, line_end, buffer_size);
+        for (std::size_t length = 0; length < 2 * buffer_size + 3; length += 7) {
+          const std::string line(length, static_cast<char>('a' + length % 26));
+          for (std::size_t at = 0; at < line.size(); at += 5) out->Write_Text(line.substr(at, 5));
+          out->Write_Text("\n");
+          expected += line + end;
+          const Line block_line{{std::string_view(readable.data(), length % 60)},
+                                {std::string_view(readable.data(), 3)}};
+          out->Write_Lines_Of_Blocks(std::span<const Line>(&block_line, 1),
+                                     [](const Line& l) { return std::optional<Line>(l); });
+          expected += readable.substr(0, length % 60 + 3) + end;
+        }
+        out->Write_Text("the end, without a line end");
+        expected += "the end, without a line end";
+        ASSERT_TRUE(out->Flush());
+      }
+      ASSERT_EQ(sink.bytes(), expected) << "buffer of " << buffer_size;
+      const std::vector<std::size_t>& ends = sink.Write_Ends();
+      ASSERT_GT(ends.size(), 3u);
+      for (std::size_t i = 0, start = 0; i + 1 < ends.size(); start = ends[i++]) {
+        const std::string_view written =
+            std::string_view(sink.bytes()).substr(start, ends[i] - start);
+        const bool ends_a_line = written.back() == '\n';
+        const bool within_a_long_line =
+            written.size() == buffer_size && written.find('\n') == std::string_view::npos;
+        EXPECT_TRUE(ends_a_line || within_a_long_line)
+            << "write " << i << " of " << ends.size() << ", buffer of " << buffer_size << ": "
+            << ::testing::PrintToString(std::string(
+                   written.substr(written.size() - std::min<std::size_t>(written.size(), 20))));
+      }
+    }
+  }
+}
+
+// The whole page fits the buffer, and goes out in one write at the end, of which the sink takes
+// only a part: that is a failure, with only the page's start written.
+TEST(TextOutput, FailsWhenTheOneWriteOfAPageFailsPartWay) {
+  const std::string page = "banner\n" + std::string(300, '-') + "\n\f";
+  for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, page.size() - 1}) {
+    StringSink sink(capacity);
+    BufferedOutput out(sink, LineEnd::kLineFeed);
+    out->Write_Text(page);
+    EXPECT_FALSE(out->Flush()) << capacity;
+    EXPECT_EQ(out->Error_Number(), ENOSPC);
+    EXPECT_EQ(sink.bytes(), page.substr(0, capacity));
+    EXPECT_EQ(sink.Write_Ends().size(), 1u);
+  }
+}
+
+#ifndef _WIN32
+// Standard output made, for the test, the writing end of a pipe that does not wait, so that a
+// write of more than the pipe holds takes only a part; returns the reading end.
+class PipeAsStandardOutput {
+ public:
+  PipeAsStandardOutput() {
+    EXPECT_EQ(pipe(ends_), 0);
+    fcntl(ends_[1], F_SETFL, O_NONBLOCK);
+    saved_ = dup(STDOUT_FILENO);
+    dup2(ends_[1], STDOUT_FILENO);
+    close(ends_[1]);
+  }
+  ~PipeAsStandardOutput() {
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    close(ends_[0]);
+  }
+  std::string Written() {
+    dup2(saved_, STDOUT_FILENO);
+    std::string all;
+    char buffer[4096];
+    for (ssize_t count; (count = read(ends_[0], buffer, sizeof buffer)) > 0;)
+      all.append(buffer, count);
+    return all;
+  }
+
+ private:
+  int ends_[2] = {-1, -1};
+  int saved_ = -1;
+};
+
+// The pipe takes a part, then fails with EAGAIN: a short count is no success.
+TEST(StandardOutput, FailsAWriteThatTheSystemTakesOnlyPartOf) {
+  std::string text;
+  for (int i = 0; text.size() < 1024 * 1024; ++i) text += "line " + std::to_string(i) + "\n";
+  PipeAsStandardOutput pipe_output;
+  StandardOutput output;
+  // Checked once standard output is back, where failures are told.
+  const bool first = output.Write(text.data(), 100);
+  const bool rest = output.Write(text.data() + 100, text.size() - 100);
+  const int error_number = errno;
+  const std::string written = pipe_output.Written();
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(rest);
+  EXPECT_EQ(error_number, EAGAIN);
+  EXPECT_GT(written.size(), 100u);
+  EXPECT_LT(written.size(), text.size());
+  EXPECT_EQ(written, text.substr(0, written.size()));
+}
+#endif
 
 }  // namespace
 }  // namespace ostrevan::platform

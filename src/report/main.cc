@@ -36,7 +36,10 @@ char page_buffer[platform::TextOutput::kDefaultBufferSize];
 }  // namespace
 
 int main() {
-  if (!platform::Open_And_Keep(report::kRunMarkerFileName)) return EXIT_SUCCESS;
+  // Without okay the switch is off; a system that fails to open it is told of.
+  if (const int error = platform::Open_And_Keep(report::kRunMarkerFileName)) {
+    return platform::Says_Absent(error) ? EXIT_SUCCESS : Fail(report::kRunMarkerFileName, error);
+  }
 
   const std::optional<platform::date> today_date = platform::getdate();
   if (!today_date) return Fail("cannot read today's date from the clock");
