@@ -164,6 +164,13 @@ rmdir "$scratch/unreadable/dates"
 run_in "$scratch/unreadable"
 check "dates is missing: page" "$unread_page" "$out"
 check_exact "dates is missing: stderr" "ostrevan: dates: ${words[ENOENT]}" "$err"
+# As Notepad saves it, where the desktop hides the extension.
+printf 'A;1;2\n' >"$scratch/unreadable/dates.txt"
+run_in "$scratch/unreadable"
+check "dates is missing beside dates.txt: page" "$unread_page" "$out"
+check_exact "dates is missing beside dates.txt: stderr" \
+  "ostrevan: dates: ${words[ENOENT]}; there is a dates.txt here: name it dates" "$err"
+rm "$scratch/unreadable/dates.txt"
 if [ -z "$windows" ]; then
   ln -s dates "$scratch/unreadable/dates"
   run_in "$scratch/unreadable"

@@ -62,6 +62,10 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
 int Open_And_Keep(const char* path) {
   return _open(path, _O_RDONLY) >= 0 ? 0 : errno;
 }
+
+bool Exists(const char* path) {
+  return _access(path, 0) == 0;
+}
 #else
 FileSource::~FileSource() {
   if (Is_Open()) close(descriptor_);
@@ -78,6 +82,10 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
 int Open_And_Keep(const char* path) {
   // Opening a FIFO for reading would otherwise wait until some process opens it for writing.
   return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0 ? 0 : errno;
+}
+
+bool Exists(const char* path) {
+  return access(path, F_OK) == 0;
 }
 #endif
 

@@ -17,16 +17,24 @@ using namespace ostrevan;
 
 platform::StandardError standard_error;
 
-// Says on standard error what went wrong, and why where there is more to say.
-void Tell(const char* what, int error_number = 0) {
+constexpr char kDatesWithExtension[] = "dates.txt";
+
+// An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates.
+void Tell_Dates_Not_Opened(int error_number) {
+  platform::Message message;
+  message << reminder_file::kFileName << ": " << std::strerror(error_number);
+  if (error_number == ENOENT && platform::Exists(kDatesWithExtension)) {
+    message << "; there is a " << kDatesWithExtension << " here: name it dates";
+  }
+  standard_error.Tell(message.View());
+}
+
+// Says on standard error what went wrong, and why where there is more to say, and fails.
+int Fail(const char* what, int error_number = 0) {
   platform::Message message;
   message << what;
   if (error_number != 0) message << ": " << std::strerror(error_number);
   standard_error.Tell(message.View());
-}
-
-int Fail(const char* what, int error_number = 0) {
-  Tell(what, error_number);
   return EXIT_FAILURE;
 }
 
@@ -45,7 +53,7 @@ int main() {
   if (!today_date) return Fail("cannot read today's date from the clock");
 
   platform::FileSource dates(reminder_file::kFileName);
-  if (!dates.Is_Open()) Tell(reminder_file::kFileName, dates.Open_Error());
+  if (!dates.Is_Open()) Tell_Dates_Not_Opened(dates.Open_Error());
 
   platform::StandardOutput standard_output;
   platform::TextOutput page(standard_output, page_buffer);
