@@ -728,6 +728,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "1\0;\0"
                  "2\0\n"s,
                  {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
+        // Past the first record, the file is not UTF-16, whatever a record holds.
+        ToldCase{"NulsBetweenBytesPastTheFirstRecord",
+                 "A;1;2\nM\0u\0m\0;\0"s,
+                 {"ostrevan: dates:2: the month has no digits, found '\\x00' in "
+                  "\"M\\x00u\\x00m\\x00;\\x00\""s +
+                  kNotRead}},
         ToldCase{"Utf16WithoutSeparators",
                  "\xff\xfeM\0u\0m\0\n\0"s,
                  {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
