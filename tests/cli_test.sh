@@ -243,7 +243,7 @@ if [ -z "$windows" ]; then
   printf '#!/bin/sh\ncat >"%s/printed"\n' "$scratch" >"$scratch/bin/lp"
   { echo '#!/bin/sh'; printf 'exec'; printf ' %q' "${run_command[@]}"; echo ' "$@"'; } >"$scratch/bin/ostrevan"
   chmod +x "$scratch/bin/lp" "$scratch/bin/ostrevan"
-  cron_command=$(grep -v '^#' "$examples/crontab" | cut -d ' ' -f 6-)
+  cron_command=$(grep -E "^[0-9]" "$examples/crontab" | cut -d ' ' -f 6-)
   daily() { (cd / && HOME="$home" PATH="$scratch/bin:$PATH" sh "$@"); }
   daily -c "$cron_command"
   check "crontab line without okay: nothing printed" "no" "$([ -e "$scratch/printed" ] && echo yes || echo no)"

@@ -8,7 +8,7 @@ program=$(realpath "$1")
 readme=$(realpath "$2")
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
 
-copy_over /etc/cups
+throwaway /etc/cups
 hide /var/spool/cups /var/cache/cups /var/log/cups /var/spool/cups-pdf
 printed="$private/printed"
 mkdir -p "$printed" "$private/bin"

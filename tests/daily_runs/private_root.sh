@@ -1,12 +1,16 @@
 # Sourced by the daily-run tests: reruns the test in private mount, network and process
 # namespaces, where the folders a real runner writes to are scratch ones, so that the machine is
-# left as it was. When the test ends, its namespace and every process in it end too.
+# left as it was; scratch files are in $private. When the test ends, its namespace and every process in it end too.
+# A test may ask for more namespaces, in the array private_namespaces.
 if [ "$$" != 1 ]; then
-  exec unshare --mount --net --pid --fork --mount-proc --propagation private bash "$0" "$@"
+  exec unshare --mount --net --pid --fork --mount-proc --propagation private \
+    "${private_namespaces[@]}" bash "$0" "$@"
 fi
 set -euo pipefail
-private=$(mktemp -d)
-mount -t tmpfs private "$private"
+# /run holds the sockets and process files of the daemons the tests start, and the scratch files.
+mount -t tmpfs run /run
+private=/run/private
+mkdir "$private"
 ip link set lo up
 
 hide() {  # hide DIR...: each DIR becomes an empty scratch folder of the same owner and mode
@@ -18,21 +22,14 @@ hide() {  # hide DIR...: each DIR becomes an empty scratch folder of the same ow
     mount --bind "$private/hidden$dir" "$dir"
   done
 }
-copy_over() {  # copy_over DIR...: each DIR becomes a scratch copy of itself
+throwaway() {  # throwaway DIR...: each DIR stays as it is but takes writes that vanish afterwards
   local dir
   for dir; do
-    mkdir -p "$private/copied$dir"
-    cp -a "$dir/." "$private/copied$dir"
-    mount --bind "$private/copied$dir" "$dir"
+    mkdir -p "$private/upper$dir" "$private/work$dir"
+    mount -t overlay overlay -o "lowerdir=$dir,upperdir=$private/upper$dir,workdir=$private/work$dir" "$dir"
   done
 }
-stand_in() {  # stand_in PROGRAM SCRIPT: PROGRAM, an installed file, runs SCRIPT instead
-  mkdir -p "$private/stand-ins"
-  local file
-  file="$private/stand-ins/$(basename "$1")"
-  printf '%s\n' "#!/bin/sh" "$2" >"$file"
-  chmod 755 "$file"
-  mount --bind "$file" "$1"
+stand_in() {  # stand_in FILE LINE: FILE, on a throwaway folder, becomes a script that runs LINE
+  printf '%s\n' '#!/bin/sh' "$2" >"$1"
+  chmod 755 "$1"
 }
-# /run holds the sockets and process files of the daemons the tests start.
-mount -t tmpfs run /run
