@@ -13,7 +13,11 @@ if [ "$$" != 1 ]; then
   # The manager makes control groups below its own: a scratch group of each hierarchy it uses,
   # removed when the namespaces have ended.
   group=ostrevan-test-$$
-  hierarchies=(/sys/fs/cgroup/systemd /sys/fs/cgroup/unified)
+  if [ -e /sys/fs/cgroup/cgroup.controllers ]; then
+    hierarchies=(/sys/fs/cgroup)
+  else
+    hierarchies=(/sys/fs/cgroup/systemd /sys/fs/cgroup/unified)
+  fi
   remove_groups() {
     for hierarchy in "${hierarchies[@]}"; do
       echo $$ >"$hierarchy/cgroup.procs"
@@ -31,10 +35,15 @@ if [ "$$" != 1 ]; then
 fi
 
 source "$here/private_root.sh"
-mount -t tmpfs cgroup /sys/fs/cgroup
-mkdir /sys/fs/cgroup/systemd /sys/fs/cgroup/unified
-mount -t cgroup -o none,name=systemd cgroup /sys/fs/cgroup/systemd
-mount -t cgroup2 cgroup2 /sys/fs/cgroup/unified
+# The control groups as the cgroup namespace shows them, its own group at their root.
+if [ -e /sys/fs/cgroup/cgroup.controllers ]; then
+  mount -t cgroup2 cgroup2 /sys/fs/cgroup
+else
+  mount -t tmpfs cgroup /sys/fs/cgroup
+  mkdir /sys/fs/cgroup/systemd /sys/fs/cgroup/unified
+  mount -t cgroup -o none,name=systemd cgroup /sys/fs/cgroup/systemd
+  mount -t cgroup2 cgroup2 /sys/fs/cgroup/unified
+fi
 throwaway /usr "$build"
 hide /root
 # What the manager looks for to know it runs on a system booted with systemd.
