@@ -7,8 +7,9 @@ if [ "$$" != 1 ]; then
     "${private_namespaces[@]}" bash "$0" "$@"
 fi
 set -euo pipefail
-# /run holds the sockets and process files of the daemons the tests start, and the scratch files.
-mount -t tmpfs run /run
+# /run holds the sockets and process files of the daemons the tests start, and the scratch files;
+# mounted without the mount table, whose lock would otherwise be made in the machine's own /run.
+mount --no-mtab -t tmpfs run /run
 private=/run/private
 mkdir "$private"
 ip link set lo up

@@ -81,7 +81,7 @@ systemctl --user enable --now ostrevan.timer 2>/dev/null
 next=$(systemctl --user show ostrevan.timer -p NextElapseUSecRealtime --value)
 
 failures=0
-pages() { find "$kept" -name 'job-*' | wc -l; }
+pages() { find "$kept" -name 'job-*' -size +0 | wc -l; }
 service() { systemctl --user show ostrevan.service -p "$1" --value; }
 # expect NAME PAGES RESULT: after the step NAME, PAGES pages in all and the service's RESULT
 expect() {
@@ -140,5 +140,5 @@ printf '%s\n' "[Service]" "Environment=FAKETIME=+1000000y" \
   >"$units/ostrevan.service.d/clock.conf"
 systemctl --user daemon-reload
 if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); fi
-expect "the program failing" 3 "exit-code yes"
+expect "the program failing" 2 "exit-code yes"
 [ "$failures" == 0 ]
