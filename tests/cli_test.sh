@@ -333,7 +333,7 @@ $stars
 fi
 
 # The daily runs of the examples: the crontab line's command and the login lines, run as cron
-# and a login shell would, with HOME a scratch folder and lp a stand-in that keeps the page.
+# and an interactive shell would, with HOME a scratch folder and lp a stand-in that keeps the page.
 if [ -z "$windows" ]; then
   home="$scratch/home"
   mkdir -p "$home/reminders" "$scratch/bin"
@@ -341,16 +341,16 @@ if [ -z "$windows" ]; then
   printf '#!/bin/sh\ncat >"%s/printed"\n' "$scratch" >"$scratch/bin/lp"
   { echo '#!/bin/sh'; printf 'exec'; printf ' %q' "${run_command[@]}"; echo ' "$@"'; } >"$scratch/bin/ostrevan"
   chmod +x "$scratch/bin/lp" "$scratch/bin/ostrevan"
-  cron_command=$(grep -v '^#' "$examples/crontab" | cut -d ' ' -f 6-)
+  cron_command=$(grep -E "^[0-9]" "$examples/crontab" | cut -d ' ' -f 6-)
   daily() { (cd / && HOME="$home" PATH="$scratch/bin:$PATH" sh "$@"); }
   daily -c "$cron_command"
   check "crontab line without okay: nothing printed" "no" "$([ -e "$scratch/printed" ] && echo yes || echo no)"
   touch "$home/reminders/okay"
   daily -c "$cron_command"
   check "crontab line: the page printed" "$expected"x "$(cat "$scratch/printed"; echo x)"
-  check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily "$examples/profile"; echo x)"
+  check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily -ic ". \"$examples/profile\""; echo x)"
   rm "$home/reminders/okay"
-  check "login lines without okay: nothing shown" "x" "$(daily "$examples/profile"; echo x)"
+  check "login lines without okay: nothing shown" "x" "$(daily -ic ". \"$examples/profile\""; echo x)"
 fi
 
 # Files that never end, or are huge, or hold a record far too long to be real: the page says the
