@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes a release from a commit: ostrevan-X.Y.Z.tar.gz and its SHA256SUMS, the same bytes each
 # time from the same commit, after checking that every file naming the version names the same one.
-# Usage: packaging/release.sh [COMMIT [FOLDER]]   (HEAD and out/ by default)
+# Usage: packaging/release.sh [COMMIT [FOLDER]]   (HEAD, and out/ at the top of the tree, by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
