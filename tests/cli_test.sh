@@ -11,7 +11,8 @@
 # OSTREVAN_FAILING_ALLOCATOR names the preload that fails one allocation of a run, and
 # OSTREVAN_FAILING_CALLS the one that fails the system calls no device fails on demand.
 # OSTREVAN_ERROR_WORDS names a program, built as this one is, that prints its C library's words
-# for an errno, which the cases expect.
+# for an errno, which the cases expect; without it, as against an installed program, they are
+# the words of the system's C library, through perl.
 set -u
 program=$(realpath "$1")
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
@@ -28,7 +29,12 @@ passes=0
 # The words of the program's C library, as words[EIO] and so on, for every errno a case names.
 declare -A words
 error_names=(EACCES EBADF EFBIG EIO EISDIR ELOOP EMFILE ENFILE ENOENT ENOMEM ENOSPC)
-mapfile -t error_words < <("${emulator[@]}" "$OSTREVAN_ERROR_WORDS" "${error_names[@]}" | tr -d '\r')
+if [ -n "${OSTREVAN_ERROR_WORDS:-}" ]; then
+  mapfile -t error_words < <("${emulator[@]}" "$OSTREVAN_ERROR_WORDS" "${error_names[@]}" | tr -d '\r')
+else
+  mapfile -t error_words < <(perl -MErrno -e 'for (@ARGV) { $! = Errno->can($_)->(); print "$!\n" }' \
+    "${error_names[@]}")
+fi
 [ ${#error_words[@]} -eq ${#error_names[@]} ] || { echo "no words for: ${error_names[*]}"; exit 1; }
 for i in "${!error_names[@]}"; do words[${error_names[i]}]=${error_words[i]}; done
 
