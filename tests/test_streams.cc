@@ -10,6 +10,11 @@
 
 #include "report/report.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace ostrevan::testing {
 
 std::ptrdiff_t MemorySource::Read(char* buffer, std::size_t size) {
@@ -65,6 +70,43 @@ BufferedOutput::~BufferedOutput() {
 void DiagnosticsLog::Tell(std::string_view message) {
   lines_.push_back("ostrevan: " + std::string(message));
 }
+
+#ifndef _WIN32
+PipeInPlaceOf::PipeInPlaceOf(int descriptor) : descriptor_(descriptor) {
+  if (pipe(ends_) != 0) {
+    std::perror("pipe");
+    std::abort();
+  }
+  saved_ = dup(descriptor_);
+  dup2(ends_[1], descriptor_);
+  close(ends_[1]);
+}
+
+PipeInPlaceOf::~PipeInPlaceOf() {
+  dup2(saved_, descriptor_);
+  close(saved_);
+  Close_Reader();
+}
+
+void PipeInPlaceOf::Make_Non_Blocking() {
+  fcntl(descriptor_, F_SETFL, O_NONBLOCK);
+}
+
+void PipeInPlaceOf::Close_Reader() {
+  if (ends_[0] >= 0) close(ends_[0]);
+  ends_[0] = -1;
+}
+
+std::string PipeInPlaceOf::Written() {
+  dup2(saved_, descriptor_);
+  std::string all;
+  char buffer[4096];
+  for (ssize_t count; (count = read(ends_[0], buffer, sizeof buffer)) > 0;) {
+    all.append(buffer, static_cast<std::size_t>(count));
+  }
+  return all;
+}
+#endif
 
 PageRun Run_Page(const std::string& dates, int year, int month, int day, platform::LineEnd line_end,
                  std::size_t piece_size, std::size_t buffer_size) {

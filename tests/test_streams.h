@@ -100,6 +100,30 @@ class BufferedOutput {
   platform::TextOutput output_;
 };
 
+#ifndef _WIN32
+// A pipe in place of `descriptor` (standard output or standard error) for as long as it lives, so
+// that what the program's own writes to it do can be seen.
+class PipeInPlaceOf {
+ public:
+  explicit PipeInPlaceOf(int descriptor);
+  PipeInPlaceOf(const PipeInPlaceOf&) = delete;
+  PipeInPlaceOf& operator=(const PipeInPlaceOf&) = delete;
+  ~PipeInPlaceOf();
+  // Writes then fail with EAGAIN where a blocking write would wait for the reader.
+  void Make_Non_Blocking();
+  // Writes then fail with EPIPE, and raise SIGPIPE.
+  void Close_Reader();
+  // Puts the descriptor back, so that the pipe ends after what was written, and returns that,
+  // up to the 64 KiB a pipe holds.
+  std::string Written();
+
+ private:
+  int descriptor_;
+  int ends_[2] = {-1, -1};
+  int saved_ = -1;
+};
+#endif
+
 // A whole run of the page for the reminder file `dates` on the given day, the file read
 // `piece_size` bytes at a time, the page written through a buffer of `buffer_size` bytes.
 struct PageRun {

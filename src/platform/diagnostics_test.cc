@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "test_streams.h"
+
 #ifndef _WIN32
 #include <signal.h>
 #include <unistd.h>
@@ -114,41 +116,6 @@ TEST(Message, WritesIntegersInDecimalAndACharAsItself) {
 }
 
 #ifndef _WIN32
-// Standard error made, for the test, the writing end of a pipe; `reader_gone` closes the reading
-// end at once, as a log reader that died would.
-class PipeAsStandardError {
- public:
-  explicit PipeAsStandardError(bool reader_gone) {
-    EXPECT_EQ(pipe(ends_), 0);
-    saved_ = dup(STDERR_FILENO);
-    dup2(ends_[1], STDERR_FILENO);
-    close(ends_[1]);
-    if (reader_gone) Close_Reader();
-  }
-  ~PipeAsStandardError() {
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-    Close_Reader();
-  }
-  // What has been written so far, up to 64 KiB.
-  std::string Written() {
-    dup2(saved_, STDERR_FILENO);  // the pipe then ends after what was written
-    std::string all;
-    char buffer[4096];
-    for (ssize_t count; (count = read(ends_[0], buffer, sizeof buffer)) > 0;)
-      all.append(buffer, count);
-    return all;
-  }
-
- private:
-  void Close_Reader() {
-    if (ends_[0] >= 0) close(ends_[0]);
-    ends_[0] = -1;
-  }
-  int ends_[2] = {-1, -1};
-  int saved_ = -1;
-};
-
 bool Is_Pending(int signal) {
   sigset_t pending;
   sigpending(&pending);
@@ -163,7 +130,7 @@ bool Is_Blocked(int signal) {
 
 TEST(StandardError, WritesEachLineWithTheProgramsNameCutAtAMessagesCapacity) {
   const std::string longest(Message::kCapacity, 'y');
-  PipeAsStandardError standard_error(false);
+  testing::PipeInPlaceOf standard_error(STDERR_FILENO);
   StandardError().Tell("dates:1: a short line");
   StandardError().Tell(longest + "z");
   StandardError().Tell("");
@@ -175,7 +142,8 @@ TEST(StandardError, WritesEachLineWithTheProgramsNameCutAtAMessagesCapacity) {
 // raised is taken back, SIGPIPE is let through again, and errno is as before. A SIGPIPE that was
 // waiting before is left waiting.
 TEST(StandardError, DropsALineThatAPipeWithoutAReaderCannotTake) {
-  PipeAsStandardError standard_error(true);
+  testing::PipeInPlaceOf standard_error(STDERR_FILENO);
+  standard_error.Close_Reader();
   errno = ENOENT;
   StandardError().Tell("dates: a line no one reads");
   EXPECT_EQ(errno, ENOENT);

@@ -226,41 +226,12 @@ TEST(TextOutput, FailsWhenTheOneWriteOfAPageFailsPartWay) {
 }
 
 #ifndef _WIN32
-// Standard output made, for the test, the writing end of a pipe that does not wait, so that a
-// write of more than the pipe holds takes only a part; returns the reading end.
-class PipeAsStandardOutput {
- public:
-  PipeAsStandardOutput() {
-    EXPECT_EQ(pipe(ends_), 0);
-    fcntl(ends_[1], F_SETFL, O_NONBLOCK);
-    saved_ = dup(STDOUT_FILENO);
-    dup2(ends_[1], STDOUT_FILENO);
-    close(ends_[1]);
-  }
-  ~PipeAsStandardOutput() {
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    close(ends_[0]);
-  }
-  std::string Written() {
-    dup2(saved_, STDOUT_FILENO);
-    std::string all;
-    char buffer[4096];
-    for (ssize_t count; (count = read(ends_[0], buffer, sizeof buffer)) > 0;)
-      all.append(buffer, count);
-    return all;
-  }
-
- private:
-  int ends_[2] = {-1, -1};
-  int saved_ = -1;
-};
-
 // The pipe takes a part, then fails with EAGAIN: a short count is no success.
 TEST(StandardOutput, FailsAWriteThatTheSystemTakesOnlyPartOf) {
   std::string text;
   for (int i = 0; text.size() < 1024 * 1024; ++i) text += "line " + std::to_string(i) + "\n";
-  PipeAsStandardOutput pipe_output;
+  testing::PipeInPlaceOf pipe_output(STDOUT_FILENO);
+  pipe_output.Make_Non_Blocking();
   StandardOutput output;
   // Checked once standard output is back, where failures are told.
   const bool first = output.Write(text.data(), 100);
