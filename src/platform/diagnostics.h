@@ -36,7 +36,8 @@ concept NotTextNorNumber = std::same_as<T, bool> || std::same_as<T, wchar_t> ||
 // converted into one of those on the way.
 class Message {
  public:
-  static constexpr std::size_t kCapacity = 512;
+  // Room for the longest line told, with two quotes of 60 bytes each written as escapes.
+  static constexpr std::size_t kCapacity = 1024;
   Message& operator<<(std::string_view text);
   template <std::same_as<char> Char>
   Message& operator<<(Char c) {

@@ -97,6 +97,20 @@ TEST(Wording, SaysWhatIsWrongWhereAndInWhat) {
   }
 }
 
+// Two quotes of 60 bytes, each byte written as an escape of four: the longest line told, whole.
+TEST(Wording, FitsTheLongestLineWhole) {
+  const std::string controls(61, '\x7f');
+  Fault lines = Stop(FaultKind::kOccasionOfLines, 12345678901234567890u, 12345678901234567890u, "");
+  lines.occasion = controls;
+  lines.previous = controls;
+  std::string escaped;
+  for (int i = 0; i < 60; ++i) escaped += "\\x7f";
+  EXPECT_EQ(Words_For(lines),
+            "dates:12345678901234567890: a line without ';' joined the record on "
+            "line 12345678901234567890, in the occasion ...\"" +
+                escaped + "\", which begins right after the day of ...\"" + escaped + "\"");
+}
+
 TEST(Wording, HintsAtADayAndMonthSwapped) {
   const std::string swapped = " (day and month swapped?)";
   struct SwapCase {
