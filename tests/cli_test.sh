@@ -340,6 +340,8 @@ fi
 
 # The daily runs of the examples: the crontab line's command and the login lines, run as cron
 # and an interactive shell would, with HOME a scratch folder and lp a stand-in that keeps the page.
+# Without a terminal, the interactive shell runs without job control, which it would else say it
+# cannot have.
 if [ -z "$windows" ]; then
   home="$scratch/home"
   mkdir -p "$home/reminders" "$scratch/bin"
@@ -354,9 +356,9 @@ if [ -z "$windows" ]; then
   touch "$home/reminders/okay"
   daily -c "$cron_command"
   check "crontab line: the page printed" "$expected"x "$(cat "$scratch/printed"; echo x)"
-  check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily -ic ". \"$examples/profile\""; echo x)"
+  check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily +m -ic ". \"$examples/profile\""; echo x)"
   rm "$home/reminders/okay"
-  check "login lines without okay: nothing shown" "x" "$(daily -ic ". \"$examples/profile\""; echo x)"
+  check "login lines without okay: nothing shown" "x" "$(daily +m -ic ". \"$examples/profile\""; echo x)"
 fi
 
 # Files that never end, or are huge, or hold a record far too long to be real: the page says the
