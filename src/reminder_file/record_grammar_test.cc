@@ -65,6 +65,14 @@ TEST(RecordGrammar, QuickReadingAgreesWithTheRulesOnEveryShape) {
 // reading's look-ahead and just past it.
 TEST(RecordGrammar, QuickReadingFindsEachSeparatorWhereItStands) {
   for (std::size_t occasion = 1; occasion <= 66; ++occasion) {
+    // Both separators within its reach: the quick reading takes the record, whichever of its
+    // blocks they lie in.
+    EXPECT_EQ(Check_Both_Readings(std::string(occasion, 'o') + ";1;2\nN;1;2\n"),
+              occasion + 2 < kUsualReach)
+        << "an occasion of " << occasion;
+    EXPECT_EQ(Check_Both_Readings(std::string(occasion, 'o') + ";12;31\nN;1;2\n"),
+              occasion + 3 < kUsualReach)
+        << "an occasion of " << occasion;
     for (std::size_t extra = 1; extra <= 66; ++extra) {
       std::string text = std::string(occasion, 'o') + ";1;2\nN;1;2\n";
       if (extra < text.size()) text[extra] = ';';

@@ -363,6 +363,19 @@ TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
   }
 }
 
+// A read that ends right at the last byte of a record of exactly the bound leaves it whole in the
+// buffer, where more digits might still follow: it is read on, not taken for one too large.
+TEST_P(RecordSizeBound, ReadsOnARecordOfTheBoundThatAReadEndsAt) {
+  const std::string largest = GetParam().record_of(kSmallMaxRecord);
+  MemorySource source(largest + "\nafter;3;4\n", kSmallMaxRecord);
+  FaultLog log;
+  ReminderFile file(source, log, kSmallMaxRecord + 1, kSmallMaxRecord);
+  const std::vector<ReadEntry> entries = Read_Entries(file);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
+  EXPECT_FALSE(file.Failed());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     RecordShapes, RecordSizeBound,
     ::testing::Values(
