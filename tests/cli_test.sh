@@ -77,8 +77,24 @@ emulated=("${emulator[@]}")
 # The preloads are for qemu itself; the emulated program's loader could not load them.
 [[ ${emulator[0]:-} == qemu-* ]] && emulated+=(-U LD_PRELOAD)
 
+# The preload makes a semaphore and shared memory named by the process id, which a process that
+# is killed leaves behind, and then fails in a later process of the same id ("shm_open failed:
+# File exists"). So each run under a faked clock starts as this script, which removes what an
+# earlier process of its id left, then becomes the run, keeping the id.
+# What is left of processes that are gone is removed at the end.
+fresh_id="$scratch/fresh_id"
+printf '#!/bin/sh\nrm -f "/dev/shm/faketime_shm_$$" "/dev/shm/sem.faketime_sem_$$"\nexec "$@"\n' \
+  >"$fresh_id"
+chmod +x "$fresh_id"
+remove_faketime_leftovers() {
+  local file
+  for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+    if [ -e "$file" ] && [ ! -d "/proc/${file##*_}" ]; then rm -f "$file"; fi
+  done
+}
+trap 'rm -rf "$scratch"; remove_faketime_leftovers' EXIT
 faked() {  # faked FAKETIME COMMAND...: runs the command with the clock as FAKETIME says
-  env LD_PRELOAD="$faketime_library" FAKETIME_FMT=%s FAKETIME="$1" "${@:2}"
+  "$fresh_id" env LD_PRELOAD="$faketime_library" FAKETIME_FMT=%s FAKETIME="$1" "${@:2}"
 }
 at() { echo "@$(date -u -d "$1" +%s)"; }  # at 'DATE TIME': FAKETIME for that time, universal time
 
@@ -86,7 +102,7 @@ at() { echo "@$(date -u -d "$1" +%s)"; }  # at 'DATE TIME': FAKETIME for that ti
 # passing midnight during the test changes nothing.
 today=$(date +%F)
 run_command=("${emulator[@]}" "$program")
-[ -n "$fake_clock" ] && run_command=(env LD_PRELOAD="$faketime_library" FAKETIME_FMT=%s
+[ -n "$fake_clock" ] && run_command=("$fresh_id" env LD_PRELOAD="$faketime_library" FAKETIME_FMT=%s
   FAKETIME="$(at "$today 12:00:00")" TZ=UTC0 "${emulated[@]}" "$program")
 ostrevan() { "${run_command[@]}" "$@"; }
 read -r month day <<<"$(date -d "$today" +'%-m %-d')"
@@ -494,7 +510,7 @@ if [ -z "${OSTREVAN_FAILING_CALLS:-}" ]; then
 else
   preloads="$OSTREVAN_FAILING_CALLS${fake_clock:+ $faketime_library}"
   failing() {  # failing DIR VARIABLE=VALUE...: runs the program in DIR with the calls failing so
-    (cd "$1" && env "${@:2}" LD_PRELOAD="$preloads" FAKETIME_FMT=%s FAKETIME="$(at "$today 12:00:00")" \
+    (cd "$1" && "$fresh_id" env "${@:2}" LD_PRELOAD="$preloads" FAKETIME_FMT=%s FAKETIME="$(at "$today 12:00:00")" \
       TZ=UTC0 "$program" >"$scratch/out" 2>"$scratch/err")
   }
   for error in EIO ENOMEM EMFILE ENFILE; do
