@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -134,18 +133,6 @@ Message& Message::operator<<(std::string_view text) {
   std::memcpy(text_ + length_, text.data(), copied);
   length_ += copied;
   return *this;
-}
-
-Message& Message::Append_Signed(long long number) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-  return *this << std::string_view(digits, result.ptr - digits);
-}
-
-Message& Message::Append_Unsigned(unsigned long long number) {
-  char digits[24];
-  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
-  return *this << std::string_view(digits, result.ptr - digits);
 }
 
 Message& Message::Quote(std::string_view text, char quote) {

@@ -2,10 +2,10 @@
 // time, as Unix tools tell it: "ostrevan: " and the message.
 #pragma once
 
+#include <charconv>
 #include <concepts>
 #include <cstddef>
 #include <string_view>
-#include <type_traits>
 
 namespace ostrevan::platform {
 
@@ -47,11 +47,9 @@ class Message {
   template <std::integral Integer>
   requires(!std::same_as<Integer, char> && !NotTextNorNumber<Integer>) Message& operator<<(
       Integer number) {
-    if constexpr (std::is_signed_v<Integer>) {
-      return Append_Signed(number);
-    } else {
-      return Append_Unsigned(number);
-    }
+    char digits[24];
+    const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
+    return *this << std::string_view(digits, result.ptr - digits);
   }
   // Adds `text` between `quote`s, with every byte that might drive a terminal, or that would not
   // show, written as an escape: \t, \n, \xHH, and \ before the quote and the backslash.
@@ -61,8 +59,6 @@ class Message {
   std::string_view View() const { return {text_, length_}; }
 
  private:
-  Message& Append_Signed(long long number);
-  Message& Append_Unsigned(unsigned long long number);
   char text_[kCapacity];
   std::size_t length_ = 0;
 };

@@ -19,22 +19,25 @@ platform::StandardError standard_error;
 
 constexpr char kDatesWithExtension[] = "dates.txt";
 
+// What went wrong, and why where there is more to say.
+platform::Message Saying(const char* what, int error_number) {
+  platform::Message message;
+  message << what;
+  if (error_number != 0) message << ": " << std::strerror(error_number);
+  return message;
+}
+
 // An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates.
 void Tell_Dates_Not_Opened(int error_number) {
-  platform::Message message;
-  message << reminder_file::kFileName << ": " << std::strerror(error_number);
+  platform::Message message = Saying(reminder_file::kFileName, error_number);
   if (error_number == ENOENT && platform::Exists(kDatesWithExtension)) {
     message << "; there is a " << kDatesWithExtension << " here: name it dates";
   }
   standard_error.Tell(message.View());
 }
 
-// Says on standard error what went wrong, and why where there is more to say, and fails.
 int Fail(const char* what, int error_number = 0) {
-  platform::Message message;
-  message << what;
-  if (error_number != 0) message << ": " << std::strerror(error_number);
-  standard_error.Tell(message.View());
+  standard_error.Tell(Saying(what, error_number).View());
   return EXIT_FAILURE;
 }
 
