@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,14 +43,14 @@ TEST_P(Page, MatchesItsFixture) {
   const PageCase& c = GetParam();
   const std::optional<std::string> expected = Read_File(std::string(c.name) + ".page");
   ASSERT_TRUE(expected.has_value()) << "no fixture " << c.name << ".page in the working directory";
-  std::unique_ptr<platform::ByteSource> dates;
+  std::optional<testing::MemorySource> dates;
   if (const std::optional<std::string> bytes = Read_File(std::string(c.name) + ".dates")) {
-    dates = std::make_unique<testing::MemorySource>(*bytes);
+    dates.emplace(*bytes);
   }
   testing::StringSink sink;
   testing::DiagnosticsLog log;
   testing::BufferedOutput page(sink, platform::kPlatformLineEnd);
-  ASSERT_TRUE(report::Write_Reminder_Page(c.today, dates.get(), *page, log));
+  ASSERT_TRUE(report::Write_Reminder_Page(c.today, dates ? &*dates : nullptr, *page, log));
   ASSERT_TRUE(page->Flush());
   EXPECT_EQ(sink.bytes(), With_Platform_Line_Ends(*expected));
   std::string told;

@@ -157,7 +157,7 @@ Message& Message::Quote(std::string_view text, char quote) {
       }
       text.remove_prefix(character.length - 1);
     } else {
-      *this << text.substr(0, character.length);
+      *this << std::string_view(text.data(), character.length);
       text.remove_prefix(character.length - 1);
     }
     text.remove_prefix(1);

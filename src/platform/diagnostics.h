@@ -12,9 +12,12 @@ namespace ostrevan::platform {
 // Where the lines go: standard error, or memory in tests.
 class Diagnostics {
  public:
-  virtual ~Diagnostics() = default;
   // Tells one line, given without the program's name and without a line end.
   virtual void Tell(std::string_view message) = 0;
+
+ protected:
+  // Nothing is deleted through this interface.
+  ~Diagnostics() = default;
 };
 
 // Each line goes out whole in one write, so that lines never mix with what else goes to the same

@@ -9,10 +9,13 @@ namespace ostrevan::platform {
 // A stream of raw bytes: a file on disk, or memory in tests.
 class ByteSource {
  public:
-  virtual ~ByteSource() = default;
   // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end of the data, or -1
   // after a read error, with errno telling why.
   virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
+
+ protected:
+  // Nothing is deleted through this interface.
+  ~ByteSource() = default;
 };
 
 // A file opened for reading by name; closed when destroyed. A read returns what the file has
@@ -22,7 +25,7 @@ class FileSource final : public ByteSource {
   explicit FileSource(const char* path);
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
-  ~FileSource() override;
+  ~FileSource();
 
   // Whether the file could be opened; if not, Open_Error() is the errno that says why.
   bool Is_Open() const { return descriptor_ >= 0; }

@@ -20,9 +20,12 @@ namespace ostrevan::platform {
 // Where written bytes go: standard output, or memory in tests.
 class ByteSink {
  public:
-  virtual ~ByteSink() = default;
   // Writes all `size` bytes; false on failure, with errno telling why.
   virtual bool Write(const char* data, std::size_t size) = 0;
+
+ protected:
+  // Nothing is deleted through this interface.
+  ~ByteSink() = default;
 };
 
 // The process's standard output, in binary mode: line ends are TextOutput's business. Written

@@ -65,10 +65,13 @@ inline constexpr std::size_t kRecordBeforeKept = 64;
 
 class FaultSink {
  public:
-  virtual ~FaultSink() = default;
   virtual void Found(const Fault& fault) = 0;
   // The reading has ended, and no fault comes after this.
   virtual void Entries_Ended() {}
+
+ protected:
+  // Nothing is deleted through this interface.
+  ~FaultSink() = default;
 };
 
 }  // namespace ostrevan::reminder_file

@@ -1,6 +1,7 @@
 // The words for each fault of the reminder file.
 #include "reminder_file/fault_wording.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -27,7 +28,7 @@ void Quote_End_Of(platform::Message& message, std::string_view text) {
 // NUL.
 bool Looks_Like_Utf16(std::string_view text) {
   if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) return true;
-  const std::string_view line = text.substr(0, text.find('\n'));
+  const std::string_view line(text.data(), std::min(text.size(), text.find('\n')));
   if (line.size() < 4) return false;
   bool even_bytes_nul = true;
   bool odd_bytes_nul = true;
@@ -50,7 +51,7 @@ void Name_Later_Line(platform::Message& message, const Fault& fault) {
 void Word_Found(platform::Message& message, const Fault& fault, std::string_view what) {
   Name_Line(message, fault);
   message << what << ", found ";
-  message.Quote(fault.record.substr(fault.record.size() - 1), '\'');
+  message.Quote(std::string_view(&fault.record.back(), 1), '\'');
   Name_Later_Line(message, fault);
   message << " in ";
   Quote_End_Of(message, fault.record);
@@ -59,7 +60,7 @@ void Word_Found(platform::Message& message, const Fault& fault, std::string_view
 
 void Word_Number(platform::Message& message, const Fault& fault, std::string_view what) {
   Name_Line(message, fault);
-  message << what << ' ' << fault.number.substr(0, kShownNumberBytes)
+  message << what << ' ' << std::string_view(fault.number.data(), std::min(fault.number.size(), kShownNumberBytes))
           << (fault.number.size() > kShownNumberBytes ? "..." : "");
   Name_Later_Line(message, fault);
 }

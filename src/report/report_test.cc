@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "test_streams.h"
@@ -26,17 +25,17 @@ constexpr char kBanner[] =
     "---------------- Today is 12 28 ---------------------\n";
 constexpr platform::date kDecember28{2028, 28, 12};
 
-std::string Page_From(std::unique_ptr<platform::ByteSource> dates) {
+std::string Page_From(platform::ByteSource&& dates) {
   StringSink sink;
   testing::DiagnosticsLog log;
   testing::BufferedOutput page(sink);
-  EXPECT_TRUE(Write_Reminder_Page(kDecember28, dates.get(), *page, log));
+  EXPECT_TRUE(Write_Reminder_Page(kDecember28, &dates, *page, log));
   EXPECT_TRUE(page->Flush());
   return sink.bytes();
 }
 
 TEST(ReminderPage, ReportsAReminderFileThatFailsAtOnce) {
-  EXPECT_EQ(Page_From(std::make_unique<MemorySource>("A;12;30\n", MemorySource::kNever, 0)),
+  EXPECT_EQ(Page_From(MemorySource("A;12;30\n", MemorySource::kNever, 0)),
             std::string(kBanner) +
                 "Sorry, I can't read dates\n"
                 "No noted dates to report...\n"
@@ -44,7 +43,7 @@ TEST(ReminderPage, ReportsAReminderFileThatFailsAtOnce) {
 }
 
 TEST(ReminderPage, KeepsTheLinesBeforeAReadErrorAndReportsIt) {
-  EXPECT_EQ(Page_From(std::make_unique<MemorySource>("A;12;30\nB;12;31\n", 1, 10)),
+  EXPECT_EQ(Page_From(MemorySource("A;12;30\nB;12;31\n", 1, 10)),
             std::string(kBanner) +
                 "12 30 ---> 2 days before A\n"
                 "Sorry, I can't read dates\n"
@@ -116,7 +115,7 @@ TEST(HostileInput, PassesOverNumbersOfAHundredThousandDigits) {
 
 TEST(HostileInput, ReportsARecordTooLargeToReadAfterTheLinesBeforeIt) {
   // As /dev/zero, or a sparse file, would serve it: a record that never ends.
-  EXPECT_EQ(Page_From(std::make_unique<testing::EndlessSource>("Before;12;30\n", '\0')),
+  EXPECT_EQ(Page_From(testing::EndlessSource("Before;12;30\n", '\0')),
             std::string(kBanner) + kListedBefore + "Sorry, I can't read dates\n" + kClosing);
 }
 
