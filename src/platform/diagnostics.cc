@@ -17,67 +17,6 @@ namespace ostrevan::platform {
 
 namespace {
 
-// The lead bytes of UTF-8 sequences, with the range that the second byte must lie in, which
-// rules out overlong forms, surrogates, code points past U+10FFFF and the C1 controls (U+0080 to
-// U+009F), which some terminals obey.
-struct SequenceLead {
-  unsigned char first_lead, last_lead;
-  std::size_t length;
-  unsigned char second_low, second_high;
-};
-constexpr SequenceLead kSequenceLeads[] = {
-    {0xc2, 0xc2, 2, 0xa0, 0xbf}, {0xc3, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf},
-    {0xe1, 0xec, 3, 0x80, 0xbf}, {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf},
-    {0xf0, 0xf0, 4, 0x90, 0xbf}, {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
-};
-
-// Characters that terminals do not show, or that reorder or hide the text around them: the
-// Unicode format characters (bidirectional marks, overrides and isolates, zero-width characters,
-// the byte order mark, tags ...) and the line and paragraph separators.
-struct CodePointRange {
-  char32_t first, last;
-};
-constexpr CodePointRange kUnseenCharacters[] = {
-    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
-    {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},
-    {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
-    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
-    {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
-    {0xe0020, 0xe007f},
-};
-
-struct Character {
-  std::size_t length;  // 0 where `text` starts with no well-formed sequence
-  char32_t code_point;
-};
-
-// The well-formed UTF-8 sequence of a character other than a control that `text` starts with.
-Character Decode(std::string_view text) {
-  const auto byte = [&](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-  };
-  for (const SequenceLead& lead : kSequenceLeads) {
-    if (byte(0) < lead.first_lead || byte(0) > lead.last_lead) continue;
-    if (byte(1) < lead.second_low || byte(1) > lead.second_high) return {0, 0};
-    char32_t code_point = byte(0) & (0x7f >> lead.length);
-    for (std::size_t i = 1; i < lead.length; ++i) {
-      if (byte(i) < 0x80 || byte(i) > 0xbf) return {0, 0};
-      code_point = code_point << 6 | (byte(i) & 0x3f);
-    }
-    return {lead.length, code_point};
-  }
-  return {0, 0};
-}
-
-bool Is_Unseen(char32_t code_point) {
-  return std::any_of(std::begin(kUnseenCharacters), std::end(kUnseenCharacters),
-                     [&](const CodePointRange& range) {
-                       return code_point >= range.first && code_point <= range.last;
-                     });
-}
-
-constexpr char kHexDigits[] = "0123456789abcdef";
-
 #ifdef _WIN32
 // Windows has no SIGPIPE: a write to a pipe without a reader just fails.
 void Write_Line(const char* line, std::size_t size) {
@@ -133,36 +72,6 @@ Message& Message::operator<<(std::string_view text) {
   std::memcpy(text_ + length_, text.data(), copied);
   length_ += copied;
   return *this;
-}
-
-Message& Message::Quote(std::string_view text, char quote) {
-  *this << quote;
-  while (!text.empty()) {
-    const unsigned char c = static_cast<unsigned char>(text.front());
-    if (c == static_cast<unsigned char>(quote) || c == '\\') {
-      *this << '\\' << text.front();
-    } else if (c == '\t') {
-      *this << "\\t";
-    } else if (c == '\n') {
-      *this << "\\n";
-    } else if (c >= ' ' && c < 0x7f) {
-      *this << text.front();
-    } else if (const Character character = Decode(text); character.length == 0) {
-      *this << "\\x" << kHexDigits[c >> 4] << kHexDigits[c & 0xf];
-    } else if (Is_Unseen(character.code_point)) {
-      const bool wide = character.code_point > 0xffff;
-      *this << (wide ? "\\U" : "\\u");
-      for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4) {
-        *this << kHexDigits[(character.code_point >> shift) & 0xf];
-      }
-      text.remove_prefix(character.length - 1);
-    } else {
-      *this << std::string_view(text.data(), character.length);
-      text.remove_prefix(character.length - 1);
-    }
-    text.remove_prefix(1);
-  }
-  return *this << quote;
 }
 
 }  // namespace ostrevan::platform

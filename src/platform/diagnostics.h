@@ -54,11 +54,6 @@ class Message {
     const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, number);
     return *this << std::string_view(digits, result.ptr - digits);
   }
-  // Adds `text` between `quote`s, with every byte that might drive a terminal, or that would not
-  // show, written as an escape: \t, \n, \xHH, and \ before the quote and the backslash.
-  // Characters of UTF-8 stay as they are, but for the controls and for those that would hide or
-  // reorder text, the format characters, which are written \uXXXX or \UXXXXXXXX.
-  Message& Quote(std::string_view text, char quote = '"');
   std::string_view View() const { return {text_, length_}; }
 
  private:

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "reminder_file/quoting.h"
+
 namespace ostrevan::reminder_file {
 
 namespace {
@@ -21,7 +23,7 @@ void Quote_End_Of(platform::Message& message, std::string_view text) {
     message << "...";
     text.remove_prefix(text.size() - kShownTextBytes);
   }
-  message.Quote(text);
+  Quote(message, text);
 }
 
 // A text saved as UTF-16: with its byte order mark, or with every other byte of its first line
@@ -51,7 +53,7 @@ void Name_Later_Line(platform::Message& message, const Fault& fault) {
 void Word_Found(platform::Message& message, const Fault& fault, std::string_view what) {
   Name_Line(message, fault);
   message << what << ", found ";
-  message.Quote(std::string_view(&fault.record.back(), 1), '\'');
+  Quote(message, std::string_view(&fault.record.back(), 1), '\'');
   Name_Later_Line(message, fault);
   message << " in ";
   Quote_End_Of(message, fault.record);
@@ -60,7 +62,8 @@ void Word_Found(platform::Message& message, const Fault& fault, std::string_view
 
 void Word_Number(platform::Message& message, const Fault& fault, std::string_view what) {
   Name_Line(message, fault);
-  message << what << ' ' << std::string_view(fault.number.data(), std::min(fault.number.size(), kShownNumberBytes))
+  message << what << ' '
+          << std::string_view(fault.number.data(), std::min(fault.number.size(), kShownNumberBytes))
           << (fault.number.size() > kShownNumberBytes ? "..." : "");
   Name_Later_Line(message, fault);
 }
@@ -113,7 +116,7 @@ void Word_Fault(const Fault& fault, platform::Message& message) {
       message << " begins here" << kNotRead;
       break;
     case FaultKind::kReadError:
-      message << kFileName << ": " << std::strerror(fault.error_number);
+      Word_System_Error(fault.error_number, message);
       break;
     case FaultKind::kMonthOutOfRange:
       Word_Number(message, fault, "month");
@@ -138,6 +141,10 @@ void Word_Fault(const Fault& fault, platform::Message& message) {
       }
       break;
   }
+}
+
+void Word_System_Error(int error_number, platform::Message& message) {
+  message << kFileName << ": " << std::strerror(error_number);
 }
 
 void ToldFaults::Found(const Fault& fault) {

@@ -8,6 +8,7 @@
 #include "platform/diagnostics.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
+#include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
 #include "report/report.h"
 
@@ -29,7 +30,8 @@ platform::Message Saying(const char* what, int error_number) {
 
 // An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates.
 void Tell_Dates_Not_Opened(int error_number) {
-  platform::Message message = Saying(reminder_file::kFileName, error_number);
+  platform::Message message;
+  reminder_file::Word_System_Error(error_number, message);
   if (error_number == ENOENT && platform::Exists(kDatesWithExtension)) {
     message << "; there is a " << kDatesWithExtension << " here: name it dates";
   }
