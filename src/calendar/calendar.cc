@@ -12,7 +12,7 @@ constexpr int kFirstDayOfMarch = 60;  // in a common year; also 29 February in a
 constexpr std::int16_t kFebruary = 2;
 
 // Days before each month in a common year, January first.
-constexpr std::array<int, 12> kMonthOffsets = {0,   31,  59,  90,  120, 151,
+constexpr std::array<int, kMonthsInYear> kMonthOffsets = {0,   31,  59,  90,  120, 151,
                                                181, 212, 243, 273, 304, 334};
 
 }  // namespace
@@ -22,7 +22,7 @@ bool Is_Leap_Year(int year) {
 }
 
 std::optional<int> Find_Day_In_Year(std::int16_t Month, std::int16_t Dy) {
-  if (Month < 1 || Month > 12) return std::nullopt;
+  if (!Is_Month(Month)) return std::nullopt;
   // Wider than the 16-bit fields, so that no day value can wrap around into the window.
   return kMonthOffsets[Month - 1] + Dy;
 }

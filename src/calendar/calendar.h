@@ -7,6 +7,13 @@
 
 namespace ostrevan::calendar {
 
+inline constexpr int kMonthsInYear = 12;
+
+// Whether `month` is a month of the year, 1 to 12: no other month has a day number.
+constexpr bool Is_Month(int month) {
+  return static_cast<unsigned>(month - 1) < kMonthsInYear;
+}
+
 // Noted dates of 1 to this many January count as next year's once they have passed this year.
 inline constexpr int kNextYearJanuaryDays = 14;
 

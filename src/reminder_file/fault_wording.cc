@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "calendar/calendar.h"
 #include "reminder_file/quoting.h"
 
 namespace ostrevan::reminder_file {
@@ -121,7 +122,7 @@ void Word_Fault(const Fault& fault, platform::Message& message) {
     case FaultKind::kMonthOutOfRange:
       Word_Number(message, fault, "month");
       message << " is not 1 to 12";
-      if (fault.month >= 13 && fault.month <= 31 && fault.day >= 1 && fault.day <= 12) {
+      if (fault.month >= 13 && fault.month <= 31 && calendar::Is_Month(fault.day)) {
         message << " (day and month swapped?)";
       }
       message << kNeverListed;

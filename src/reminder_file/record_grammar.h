@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "calendar/calendar.h"
 #include "platform/block_text.h"
 
 #if defined(__SSE2__)
@@ -114,7 +115,7 @@ inline unsigned Digit_Value(char c) {
   const unsigned second_month_digit = static_cast<unsigned>(month_length) - 1;
   const unsigned month = month_first + second_month_digit * (9 * month_first + month_last);
   // A month that is never listed is told of by the rule-by-rule reading.
-  if (month - 1 > 11) return 0;
+  if (!calendar::Is_Month(static_cast<int>(month))) return 0;
   entry.occasion = std::string_view(record, occasion_length);
   entry.month = static_cast<std::int16_t>(month);
   entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string_view>
 
+#include "calendar/calendar.h"
+
 namespace ostrevan::reminder_file {
 
 namespace {
@@ -181,7 +183,7 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
     faults_.Found(fault);
     listed = false;
   };
-  if (month < 1 || month > 12) {
+  if (!calendar::Is_Month(month)) {
     pass_over(FaultKind::kMonthOutOfRange, whole.month, whole.month_end);
   } else if (!Fits_Sixteen_Bits(day)) {
     pass_over(FaultKind::kDayOutOfRange, whole.day, whole.scanned);

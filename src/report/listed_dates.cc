@@ -39,7 +39,7 @@ EntryLead::EntryLead(std::int16_t month, std::int16_t day, int gap) {
 }
 
 ListedDates::ListedDates(const Window& window) : window_(window) {
-  for (int month = 1; month <= kMonths; ++month) {
+  for (int month = 1; calendar::Is_Month(month); ++month) {
     for (int day = 0; day < kTabulatedDays; ++day) {
       if (const std::optional<EntryLead> lead = Work_Out(month, day)) {
         lead_index_[month - 1][day] = lead_count_;

@@ -42,7 +42,7 @@ class ListedDates {
 
   // The lead of the entry line for a noted date, or null when it is not listed.
   const EntryLead* Find(std::int16_t month, std::int16_t day) {
-    if (static_cast<unsigned>(month - 1) < kMonths && static_cast<unsigned>(day) < kTabulatedDays) {
+    if (calendar::Is_Month(month) && static_cast<unsigned>(day) < kTabulatedDays) {
       const std::uint16_t index = lead_index_[month - 1][day];
       return index == kNotListed ? nullptr : &leads_[index];
     }
@@ -53,18 +53,17 @@ class ListedDates {
   }
 
  private:
-  static constexpr int kMonths = 12;
   static constexpr int kTabulatedDays = 100;
   static constexpr std::uint16_t kNotListed = 0;
 
   std::optional<EntryLead> Work_Out(std::int16_t month, std::int16_t day) const;
 
   const Window window_;
-  std::uint16_t lead_index_[kMonths][kTabulatedDays] = {};
+  std::uint16_t lead_index_[calendar::kMonthsInYear][kTabulatedDays] = {};
   // Room for a lead for every tabulated date, and the slot of kNotListed, whatever the window;
   // within one month each day of the window is reached by one day at most, so a few hundred are
   // used.
-  std::array<EntryLead, 1 + kMonths * kTabulatedDays> leads_;
+  std::array<EntryLead, 1 + calendar::kMonthsInYear * kTabulatedDays> leads_;
   std::uint16_t lead_count_ = 1;
   EntryLead other_lead_;
 };
