@@ -90,7 +90,7 @@ Records Read_Records(const std::string& bytes,
   Entry room[5];
   for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
     for (const Entry& entry : run) {
-      records.entries.push_back({std::string(entry.occasion), entry.month, entry.day});
+      records.entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
     }
   }
   records.failed = file.Failed();

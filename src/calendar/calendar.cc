@@ -13,7 +13,7 @@ constexpr std::int16_t kFebruary = 2;
 
 // Days before each month in a common year, January first.
 constexpr std::array<int, kMonthsInYear> kMonthOffsets = {0,   31,  59,  90,  120, 151,
-                                               181, 212, 243, 273, 304, 334};
+                                                          181, 212, 243, 273, 304, 334};
 
 }  // namespace
 

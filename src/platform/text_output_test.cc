@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <numeric>
-#include <optional>
-#include <span>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,96 +46,6 @@ TEST(TextOutput, WritesTextLargerThanItsBufferWhole) {
   EXPECT_EQ(sink.bytes(), "<" + big + ">");
 }
 
-TEST(TextOutput, WritesLinesOfBlocksAcrossItsBufferAndWithEitherLineEnd) {
-  // Each piece lies at the start of 64 readable bytes, as the caller must promise; the lines go
-  // past the end of the buffer several times, and some pieces are too long for a block. They are
-  // written one at a time, and in runs of 1 to 40 lines where some items give no line.
-  const std::string readable =
-      "lead of a line " + std::string(64, '-') + "\n" + std::string(64, '.');
-  using Line = LineOfBlocks<64, 64>;
-  const auto line_of = [&](std::size_t i) -> std::optional<Line> {
-    if (i % 7 == 3) return std::nullopt;
-    return Line{{std::string_view(readable.data(), i % 15)},
-                {std::string_view(readable.data() + 15, i % 66)}};
-  };
-  std::vector<std::size_t> items(10000);
-  std::iota(items.begin(), items.end(), 0);
-  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
-    const std::string end = line_end == LineEnd::kLineFeed ? "\n" : "\r\n";
-    std::string expected;
-    for (const std::size_t i : items) {
-      const std::optional<Line> line = line_of(i);
-      if (!line) continue;
-      expected += std::string(line->lead.text);
-      for (const char c : line->text.text) expected += c == '\n' ? end : std::string(1, c);
-      expected += end;
-    }
-    StringSink one_sink, runs_sink;
-    BufferedOutput one_at_a_time(one_sink, line_end), in_runs(runs_sink, line_end);
-    for (const std::size_t i : items) {
-      if (const std::optional<Line> line = line_of(i)) one_at_a_time->Write_Line_Of_Blocks(*line);
-    }
-    for (std::size_t start = 0, run = 1; start < items.size(); start += run, run = run % 40 + 1) {
-      const std::span<const std::size_t> run_items =
-          std::span<const std::size_t>(items).subspan(start, std::min(run, items.size() - start));
-      const bool any = std::any_of(run_items.begin(), run_items.end(),
-                                   [&](std::size_t i) { return line_of(i).has_value(); });
-      const bool wrote_any = in_runs->Write_Lines_Of_Blocks(run_items, line_of);
-      EXPECT_EQ(wrote_any, any) << "the run from item " << start;
-    }
-    ASSERT_TRUE(one_at_a_time->Flush());
-    ASSERT_TRUE(in_runs->Flush());
-    EXPECT_EQ(one_sink.bytes(), expected);
-    EXPECT_EQ(runs_sink.bytes(), expected);
-  }
-}
-
-// The entry line's shape: a lead of up to 48 bytes, an occasion of up to 64 as a block. Leads
-// and texts at, just under and just over their blocks' sizes, and the empty ones, go through
-// buffers from the smallest allowed up, so that lines end at every place in the buffer, its very
-// edge among them; the guard after the buffer catches a block copied past it.
-TEST(TextOutput, WritesLinesAtTheirBlocksEdgesThroughSmallBuffers) {
-  using Line = LineOfBlocks<48, 64>;
-  const std::string readable = [] {
-    std::string bytes;
-    for (int i = 0; i < 400; ++i) bytes += static_cast<char>('a' + i % 26);
-    return bytes;
-  }();
-  std::vector<Line> lines;
-  std::string expected;
-  for (const std::size_t lead : {0, 1, 46, 47, 48, 49}) {
-    for (const std::size_t text : {0, 1, 63, 64, 65, 130}) {
-      lines.push_back({{std::string_view(readable.data(), lead)},
-                       {std::string_view(readable.data() + 100, text)}});
-      expected += readable.substr(0, lead) + readable.substr(100, text) + "\n";
-    }
-  }
-  const auto line_of = [&](const Line& line) { return std::optional<Line>(line); };
-  for (std::size_t buffer_size = 200; buffer_size <= 480; ++buffer_size) {
-    StringSink one_sink, runs_sink;
-    {
-      BufferedOutput one_at_a_time(one_sink, LineEnd::kLineFeed, buffer_size);
-      BufferedOutput in_runs(runs_sink, LineEnd::kLineFeed, buffer_size);
-      for (int round = 0; round < 3; ++round) {
-        for (const Line& line : lines) one_at_a_time->Write_Line_Of_Blocks(line);
-        for (std::size_t start = 0, run = 1; start < lines.size(); start += run, ++run) {
-          in_runs->Write_Lines_Of_Blocks(
-              std::span<const Line>(lines).subspan(start, std::min(run, lines.size() - start)),
-              line_of);
-        }
-        // Odd bytes between rounds move where the next lines fall.
-        one_at_a_time->Write_Text("#");
-        in_runs->Write_Text("#");
-      }
-      ASSERT_TRUE(one_at_a_time->Flush());
-      ASSERT_TRUE(in_runs->Flush());
-    }
-    const std::string all = expected + "#" + expected + "#" + expected + "#";
-    ASSERT_EQ(one_sink.bytes(), all) << "buffer of " << buffer_size;
-    ASSERT_EQ(runs_sink.bytes(), all) << "buffer of " << buffer_size;
-  }
-}
-
 TEST(TextOutput, RemembersTheFirstFailedWrite) {
   StringSink sink(10);
   BufferedOutput out(sink, LineEnd::kLineFeed);
@@ -164,12 +72,10 @@ TEST(TextOutput, OffersNothingMoreOnceAWriteFailedPartWay) {
   }
 }
 
-// Lines of every length from none to past the buffer, written in pieces, as lines of blocks and
+// Lines of every length from none to past the buffer, written in pieces, in reserved room and
 // with either line end: each write but the last ends a line, unless it is all of one line longer
 // than the buffer, and nothing is lost or moved.
 TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
-  using Line = LineOfBlocks<64, 64>;
-  const std::string readable(128, '=');
   for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
     const std::string end = line_end == LineEnd::kLineFeed ? "\n" : "\r\n";
     for (const std::size_t buffer_size : {200, 256, 331}) {
@@ -182,11 +88,17 @@ TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
           for (std::size_t at = 0; at < line.size(); at += 5) out->Write_Text(line.substr(at, 5));
           out->Write_Text("\n");
           expected += line + end;
-          const Line block_line{{std::string_view(readable.data(), length % 60)},
-                                {std::string_view(readable.data(), 3)}};
-          out->Write_Lines_Of_Blocks(std::span<const Line>(&block_line, 1),
-                                     [](const Line& l) { return std::optional<Line>(l); });
-          expected += readable.substr(0, length % 60 + 3) + end;
+          // A line put in place, or written as text where there is no room for it.
+          const std::string reserved_line = std::string(length % 150, '=') + "\n";
+          if (char* const room = out->Reserve(reserved_line.size())) {
+            EXPECT_EQ(line_end, LineEnd::kLineFeed);
+            std::memcpy(room, reserved_line.data(), reserved_line.size());
+            out->Commit(reserved_line.size());
+          } else {
+            EXPECT_TRUE(line_end != LineEnd::kLineFeed || reserved_line.size() > buffer_size);
+            out->Write_Text(reserved_line);
+          }
+          expected += reserved_line.substr(0, reserved_line.size() - 1) + end;
         }
         out->Write_Text("the end, without a line end");
         expected += "the end, without a line end";

@@ -12,7 +12,7 @@ namespace ostrevan::reminder_file {
 inline constexpr char kFileName[] = "dates";
 
 enum class FaultKind : std::uint8_t {
-  // These end the entries: the record is not listed, nor any after it.
+  // These end the entries.
   kEmptyOccasion,      // the record begins with ";"
   kSeparatorAfterDay,  // ... right after the day of the record before, as in "A;1;2;3"
   kMonthWithoutDigits,
@@ -28,9 +28,22 @@ enum class FaultKind : std::uint8_t {
   kOccasionOfLines,
 };
 
-// Faults that end the entries are told at most once a reading, and come last.
-inline bool Ends_The_Entries(FaultKind kind) {
-  return kind < FaultKind::kMonthOutOfRange;
+// Whether the fault ends the entries: its record is not listed, nor any after it. Such a fault
+// comes at most once a reading, and last.
+constexpr bool Ends_The_Entries(FaultKind kind) {
+  switch (kind) {
+    case FaultKind::kMonthOutOfRange:
+    case FaultKind::kDayOutOfRange:
+    case FaultKind::kOccasionOfLines:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Whether the fault ends the entries before the data does, so that the file counts as unread.
+constexpr bool Leaves_The_File_Unread(FaultKind kind) {
+  return kind == FaultKind::kReadError || kind == FaultKind::kRecordTooLarge;
 }
 
 struct Fault {

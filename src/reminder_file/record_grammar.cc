@@ -42,15 +42,23 @@ void Go_On_Reading_Number(const char* record, const char* end, std::size_t& at,
 
 }  // namespace
 
-ScanOutcome Scan_Record(const char* record, const char* end, bool text_ended, RecordScan& scan,
+ScanOutcome Scan_Record(const PaddedText& text, bool text_ended, RecordScan& scan,
                         std::uint64_t& examined) {
   using Step = RecordScan::Step;
   using Phase = NumberScan::Phase;
-  const ScanOutcome ran_out = text_ended ? ScanOutcome::kEndsInside : ScanOutcome::kNeedMoreText;
+  const char* const record = text.data();
+  const char* const end = record + text.size();
   const std::size_t scanned_before = scan.scanned;
   const auto outcome = [&](ScanOutcome result) {
     examined += scan.scanned - scanned_before;
     return result;
+  };
+  const auto fault = [&](FaultKind kind) {
+    scan.fault = kind;
+    return outcome(ScanOutcome::kFault);
+  };
+  const auto ran_out = [&] {
+    return text_ended ? fault(FaultKind::kEndsInsideRecord) : outcome(ScanOutcome::kNeedMoreText);
   };
 
   if (scan.step == Step::kOccasion) {
@@ -58,28 +66,28 @@ ScanOutcome Scan_Record(const char* record, const char* end, bool text_ended, Re
     const auto* separator = static_cast<const char*>(std::memchr(from, kSeparator, end - from));
     if (separator == nullptr) {
       scan.scanned = end - record;
-      return outcome(ran_out);
+      return ran_out();
     }
-    if (separator == record) return outcome(ScanOutcome::kEmptyOccasion);
+    if (separator == record) return fault(FaultKind::kEmptyOccasion);
     scan.separator = separator - record;
     scan.scanned = scan.separator + 1;
     scan.step = Step::kMonth;
   }
   if (scan.step == Step::kMonth) {
     Go_On_Reading_Number(record, end, scan.scanned, scan.month);
-    if (record + scan.scanned == end) return outcome(ran_out);
-    if (scan.month.phase != Phase::kDigits) return outcome(ScanOutcome::kMonthWithoutDigits);
-    if (record[scan.scanned] != kSeparator) return outcome(ScanOutcome::kNoSeparatorAfterMonth);
+    if (record + scan.scanned == end) return ran_out();
+    if (scan.month.phase != Phase::kDigits) return fault(FaultKind::kMonthWithoutDigits);
+    if (record[scan.scanned] != kSeparator) return fault(FaultKind::kNoSeparatorAfterMonth);
     scan.month_end = scan.scanned++;
     scan.step = Step::kDay;
   }
   Go_On_Reading_Number(record, end, scan.scanned, scan.day);
   const bool at_end = record + scan.scanned == end;
   const bool day_has_digits = scan.day.phase == Phase::kDigits;
-  if (at_end && !day_has_digits) return outcome(ran_out);
+  if (at_end && !day_has_digits) return ran_out();
   // More digits of the day may yet come.
   if (at_end && !text_ended) return outcome(ScanOutcome::kNeedMoreText);
-  if (!day_has_digits) return outcome(ScanOutcome::kDayWithoutDigits);
+  if (!day_has_digits) return fault(FaultKind::kDayWithoutDigits);
   return outcome(ScanOutcome::kComplete);
 }
 

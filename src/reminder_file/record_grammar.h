@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
-#include "platform/block_text.h"
+#include "reminder_file/fault.h"
+#include "reminder_file/padded_text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,13 +19,10 @@ namespace ostrevan::reminder_file {
 
 inline constexpr char kSeparator = ';';
 
-// This many bytes from an occasion's first one on may be read, however short the occasion is.
-inline constexpr std::size_t kReadableFromOccasion = 64;
-// How far ahead of a record's start the quick reading looks at once.
+// How far ahead of a record's start the quick reading looks at once; it reads up to four bytes
+// further, past the month's separator, the day and the line end.
 inline constexpr std::size_t kUsualReach = 64;
-// Bytes past the end of the text that either reading may look at; the text's owner makes them
-// sentinels, bytes that are neither white space, nor a sign, nor a digit, nor a separator.
-inline constexpr std::size_t kReadablePastEnd = kUsualReach + 4;
+static_assert(PaddedText::kPadding >= kUsualReach + 4);
 
 // The white space that the numbers' reading skips and that closes a record: space, and tab to
 // carriage return.
@@ -35,11 +33,9 @@ inline bool Is_White_Space(char c) {
 // One record of the file.
 struct Entry {
   // Every byte up to the ";", line ends included; valid until the next read.
-  std::string_view occasion;
+  PaddedText occasion;
   std::int16_t month;  // 1 to 12
   std::int16_t day;
-
-  platform::BlockText<kReadableFromOccasion> Occasion_Block() const { return {occasion}; }
 };
 
 namespace grammar_detail {
@@ -82,14 +78,15 @@ inline unsigned Digit_Value(char c) {
   return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
 }
 
-// The usual record: an occasion of one line, both separators within kUsualReach bytes of its
-// start, a month of 1 to 12 and a day of one or two digits each, and one line end before the
-// next record, which must already be in the text. Returns the bytes it takes, line end included,
-// and fills `entry`; 0, with nothing read, for any other form, which Scan_Record then reads rule
-// by rule.
-[[gnu::always_inline]] inline std::size_t Read_Usual_Record(const char* record, std::size_t size,
-                                                            Entry& entry) {
+// The usual record at the start of `text`: an occasion of one line, both separators within
+// kUsualReach bytes of its start, a month of 1 to 12 and a day of one or two digits each, and one
+// line end before the next record, which must already be in the text. Returns the bytes it takes,
+// line end included, and fills `entry`; 0, with nothing read, for any other form, which
+// Scan_Record then reads rule by rule.
+[[gnu::always_inline]] inline std::size_t Read_Usual_Record(const PaddedText& text, Entry& entry) {
   using grammar_detail::Lowest_Bit;
+  const char* const record = text.data();
+  const std::size_t size = text.size();
   std::uint64_t stops = grammar_detail::Separators_And_Line_Feeds_Ahead(record);
   const std::size_t occasion_length = Lowest_Bit(stops);
   stops &= stops - 1;
@@ -116,7 +113,7 @@ inline unsigned Digit_Value(char c) {
   const unsigned month = month_first + second_month_digit * (9 * month_first + month_last);
   // A month that is never listed is told of by the rule-by-rule reading.
   if (!calendar::Is_Month(static_cast<int>(month))) return 0;
-  entry.occasion = std::string_view(record, occasion_length);
+  entry.occasion = text.First(occasion_length);
   entry.month = static_cast<std::int16_t>(month);
   entry.day = static_cast<std::int16_t>(day_first + two_digit_day * (9 * day_first + day_second));
   return day_end + 1;
@@ -135,6 +132,8 @@ struct NumberScan {
 // How far the rule-by-rule reading of one record has got, kept while more text is read for it,
 // so that a record that arrives in many small pieces is still scanned only once.
 struct RecordScan {
+  // Of a record that ends the entries, why; the faults of a whole record are the reader's.
+  FaultKind fault = FaultKind::kEndsInsideRecord;
   enum class Step : std::uint8_t { kOccasion, kMonth, kDay };
   Step step = Step::kOccasion;
   std::size_t scanned = 0;    // bytes from the record's start
@@ -145,21 +144,17 @@ struct RecordScan {
 };
 
 // What the rule-by-rule reading of a record came to.
-enum class ScanOutcome {
-  kComplete,       // up to the day's last digit, at `scanned`
-  kNeedMoreText,   // the text read so far ends inside the record
-  kEndsInside,     // the data ends inside the record
-  kEmptyOccasion,  // the record begins with ";"
-  kMonthWithoutDigits,
-  kNoSeparatorAfterMonth,
-  kDayWithoutDigits,
+enum class ScanOutcome : std::uint8_t {
+  kComplete,      // up to the day's last digit, at `scanned`
+  kNeedMoreText,  // the text read so far ends inside the record
+  kFault,         // a fault that ends the entries, `fault`, lies at `scanned`
 };
 
-// Goes on reading the record that begins at `record` over the text [record, end), from where
-// `scan` stopped; `text_ended` says that no more text will come after `end`. For the outcomes
-// that end the entries, `scan.scanned` is where the fault lies. `examined` counts the bytes
-// looked at.
-ScanOutcome Scan_Record(const char* record, const char* end, bool text_ended, RecordScan& scan,
+// Goes on reading the record at the start of `text`, all the buffer holds, from where `scan`
+// stopped; `text_ended` says that no more text will come after it. `examined` counts the bytes
+// looked at. The record may end the entries with kEmptyOccasion, kMonthWithoutDigits,
+// kNoSeparatorAfterMonth, kDayWithoutDigits or kEndsInsideRecord.
+ScanOutcome Scan_Record(const PaddedText& text, bool text_ended, RecordScan& scan,
                         std::uint64_t& examined);
 
 }  // namespace ostrevan::reminder_file

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,19 +15,21 @@ namespace {
 // Reads the text both ways, with sentinels past its end as the reader puts them; returns whether
 // the quick reading took a record.
 bool Check_Both_Readings(const std::string& text) {
-  std::string padded = text + std::string(kReadablePastEnd, '\0');
-  const char* const record = padded.data();
-  const char* const end = record + text.size();
+  PaddedBuffer buffer;
+  EXPECT_TRUE(buffer.Resize(text.size(), 0));
+  std::memcpy(buffer.data(), text.data(), text.size());
+  buffer.End_At(text.size());
+  const PaddedText padded = buffer.Text(0, text.size());
   Entry quick{};
-  const std::size_t taken = Read_Usual_Record(record, text.size(), quick);
+  const std::size_t taken = Read_Usual_Record(padded, quick);
 
   RecordScan scan;
   std::uint64_t examined = 0;
-  const ScanOutcome outcome = Scan_Record(record, end, true, scan, examined);
+  const ScanOutcome outcome = Scan_Record(padded, true, scan, examined);
   if (taken == 0) return false;
   EXPECT_EQ(outcome, ScanOutcome::kComplete) << ::testing::PrintToString(text);
   if (outcome != ScanOutcome::kComplete) return true;
-  EXPECT_EQ(quick.occasion, std::string_view(record, scan.separator))
+  EXPECT_EQ(quick.occasion.View(), text.substr(0, scan.separator))
       << ::testing::PrintToString(text);
   EXPECT_EQ(quick.month, scan.month.Value()) << ::testing::PrintToString(text);
   EXPECT_EQ(quick.day, scan.day.Value()) << ::testing::PrintToString(text);

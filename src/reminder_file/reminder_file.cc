@@ -12,8 +12,6 @@ namespace ostrevan::reminder_file {
 
 namespace {
 
-constexpr char kSentinel = '\0';  // neither white space, nor a sign, nor a digit, nor ';'
-constexpr std::size_t kPadding = std::max(kReadablePastEnd, kReadableFromOccasion);
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 
@@ -52,11 +50,7 @@ ReminderFile::ReminderFile(platform::ByteSource& source, FaultSink& faults,
       faults_(faults),
       max_record_size_(max_record_size),
       capacity_(std::min(initial_buffer_size, max_record_size + 1)) {
-  if (Resize_Buffer(capacity_)) {
-    Mark_End();
-  } else {
-    out_of_memory_ = finished_ = true;
-  }
+  if (!buffer_.Resize(capacity_, end_)) out_of_memory_ = finished_ = true;
 }
 
 std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
@@ -75,17 +69,15 @@ std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
   // Before the first text is read, the buffer holds only sentinels, which no record matches.
   if (finished_ || white_space_pending_) return 0;
   // The place in the text is kept in a local, where the entries written cannot alias it.
-  const char* const buffer = buffer_.get();
   const std::size_t end = end_;
   std::size_t position = position_;
   std::size_t count = 0;
   for (; count < room.size(); ++count) {
-    const std::size_t taken = Read_Usual_Record(buffer + position, end - position, room[count]);
+    const std::size_t taken = Read_Usual_Record(buffer_.Text(position, end), room[count]);
     if (taken == 0) break;
     position += taken;
   }
   position_ = position;
-  if (count > 0) first_record_ = false;
   return count;
 }
 
@@ -102,26 +94,21 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
 // Reads on at the record at hand; true when that gave an entry.
 bool ReminderFile::Read_Record(Entry& entry) {
   const char* const record = Record();
-  const char* const end = buffer_.get() + end_;
-  const ScanOutcome outcome = Scan_Record(record, end, text_ended_, scan_, examined_);
+  const char* const end = buffer_.data() + end_;
+  const ScanOutcome outcome = Scan_Record(Unread(), text_ended_, scan_, examined_);
   const char* const at = record + scan_.scanned;
-  switch (outcome) {
-    case ScanOutcome::kComplete:
-      // The data may end right after the day, but a read error there may have cut off more
-      // digits.
-      if (at == end && text_failed_) {
-        End_With(FaultKind::kReadError, at);
-        return false;
-      }
-      return Take_Complete_Record(entry);
-    case ScanOutcome::kNeedMoreText:
-      Read_More_Text();
-      return false;
-    case ScanOutcome::kEndsInside: {
-      if (text_failed_) {
-        End_With(FaultKind::kReadError, at);
-        return false;
-      }
+  if (outcome == ScanOutcome::kNeedMoreText) {
+    Read_More_Text();
+    return false;
+  }
+  // The data may end right after the day, or inside the record, because a read error cut it off.
+  if (at == end && text_failed_) {
+    End_With(FaultKind::kReadError, at);
+    return false;
+  }
+  if (outcome == ScanOutcome::kComplete) return Take_Complete_Record(entry);
+  switch (scan_.fault) {
+    case FaultKind::kEndsInsideRecord: {
       // Unless all that is left is white space, which only the first record can begin with.
       const char* last = end;
       while (last > record && Is_White_Space(last[-1])) --last;
@@ -132,21 +119,14 @@ bool ReminderFile::Read_Record(Entry& entry) {
       }
       return false;
     }
-    case ScanOutcome::kEmptyOccasion:
+    case FaultKind::kEmptyOccasion:
       End_With(Record_Before().empty() ? FaultKind::kEmptyOccasion : FaultKind::kSeparatorAfterDay,
                at);
       return false;
-    case ScanOutcome::kMonthWithoutDigits:
-      End_With(FaultKind::kMonthWithoutDigits, at);
-      return false;
-    case ScanOutcome::kNoSeparatorAfterMonth:
-      End_With(FaultKind::kNoSeparatorAfterMonth, at);
-      return false;
-    case ScanOutcome::kDayWithoutDigits:
-      End_With(FaultKind::kDayWithoutDigits, at);
+    default:
+      End_With(scan_.fault, at);
       return false;
   }
-  return false;
 }
 
 // Takes the record just scanned whole: an entry, or a record passed over; then the white space
@@ -155,19 +135,19 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   const RecordScan whole = scan_;
   scan_ = RecordScan();
   const char* const record = Record();
-  const char* const end = buffer_.get() + end_;
-  const std::string_view occasion(record, whole.separator);
+  const char* const end = buffer_.data() + end_;
+  const PaddedText occasion = Unread().First(whole.separator);
   const std::int32_t month = whole.month.Value();
   const std::int32_t day = whole.day.Value();
 
-  if (occasion.find('\n') != std::string_view::npos) {
-    const char* const last_line_feed = record + occasion.rfind('\n');
+  if (const std::size_t last = occasion.View().rfind('\n'); last != std::string_view::npos) {
+    const char* const last_line_feed = record + last;
     Fault fault{.kind = FaultKind::kOccasionOfLines,
                 .line = Line_At(record),
                 .fault_line = Line_At(last_line_feed) + 1};
     fault.record = std::string_view(record, whole.scanned);
     fault.previous = Record_Before();
-    fault.occasion = occasion;
+    fault.occasion = occasion.View();
     fault.first_record = first_record_;
     faults_.Found(fault);
   }
@@ -193,11 +173,11 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
     entry.day = static_cast<std::int16_t>(day);
   }
   first_record_ = false;
-  previous_start_ = Past_White_Space(record, record + whole.separator) - buffer_.get();
+  previous_start_ = Past_White_Space(record, record + whole.separator) - buffer_.data();
   previous_end_ = position_ + whole.scanned;
   const char* cursor = record + whole.scanned;
   while (Is_White_Space(*cursor)) ++cursor;
-  position_ = cursor - buffer_.get();
+  position_ = cursor - buffer_.data();
   white_space_pending_ = cursor == end;
   return listed;
 }
@@ -217,7 +197,7 @@ bool ReminderFile::Skip_Byte_Order_Mark() {
 // Goes on with the white space that closed the last record where the buffer cut it off. It is
 // dropped as it is read, so that no run of it, however long, is held.
 bool ReminderFile::Skip_White_Space() {
-  while (Is_White_Space(buffer_.get()[position_])) ++position_;
+  while (Is_White_Space(buffer_.data()[position_])) ++position_;
   if (position_ == end_ && !text_ended_) {
     Read_More_Text();
     return false;
@@ -242,10 +222,10 @@ void ReminderFile::Read_More_Text() {
     previous_end_ = kNowhere;
   }
   if (keep_from > 0) {
-    first_line_ += Count_Line_Feeds(buffer_.get(), keep_from);
+    first_line_ += Count_Line_Feeds(buffer_.data(), keep_from);
     counted_to_ = 0;
     counted_line_ = first_line_;
-    std::memmove(buffer_.get(), buffer_.get() + keep_from, end_ - keep_from);
+    std::memmove(buffer_.data(), buffer_.data() + keep_from, end_ - keep_from);
     position_ -= keep_from;
     end_ -= keep_from;
     if (previous_end_ != kNowhere) {
@@ -258,9 +238,9 @@ void ReminderFile::Read_More_Text() {
     // what is kept of the record before.
     const std::size_t grown_capacity =
         std::min(capacity_ * 2, max_record_size_ + 1 + kRecordBeforeKept);
-    if (!Resize_Buffer(grown_capacity)) {
+    if (!buffer_.Resize(grown_capacity, end_)) {
       out_of_memory_ = true;
-      Mark_End();
+      buffer_.End_At(end_);
       Finish(false);
       return;
     }
@@ -269,25 +249,10 @@ void ReminderFile::Read_More_Text() {
   // The record at hand sees no more than one byte past the most it may hold, however much room
   // the record before leaves.
   const std::size_t room = std::min(capacity_ - end_, position_ + max_record_size_ + 1 - end_);
-  end_ += input_.Read(buffer_.get() + end_, room);
+  end_ += input_.Read(buffer_.data() + end_, room);
   text_ended_ = input_.Ended();
   text_failed_ = input_.Failed();
-  Mark_End();
-}
-
-// Resizes the buffer in place where the system can, as it can for large ones, so that growing it
-// does not hold the old one and the new one at once. False, the buffer as it was, when memory
-// ran out.
-bool ReminderFile::Resize_Buffer(std::size_t capacity) {
-  char* const resized = static_cast<char*>(std::realloc(buffer_.get(), capacity + kPadding));
-  if (resized == nullptr) return false;
-  static_cast<void>(buffer_.release());
-  buffer_.reset(resized);
-  return true;
-}
-
-void ReminderFile::Mark_End() {
-  std::fill_n(buffer_.get() + end_, kPadding, kSentinel);
+  buffer_.End_At(end_);
 }
 
 void ReminderFile::Finish(bool failed) {
@@ -299,17 +264,17 @@ void ReminderFile::Finish(bool failed) {
 // The record before the one at hand, where no white space came between them.
 std::string_view ReminderFile::Record_Before() const {
   if (previous_end_ != position_) return {};
-  return {buffer_.get() + previous_start_, previous_end_ - previous_start_};
+  return {buffer_.data() + previous_start_, previous_end_ - previous_start_};
 }
 
 // Faults come in file order, so each line is counted on from the last one.
 std::uint64_t ReminderFile::Line_At(const char* text) {
-  const std::size_t offset = text - buffer_.get();
+  const std::size_t offset = text - buffer_.data();
   if (offset < counted_to_) {
     counted_to_ = 0;
     counted_line_ = first_line_;
   }
-  counted_line_ += Count_Line_Feeds(buffer_.get() + counted_to_, offset - counted_to_);
+  counted_line_ += Count_Line_Feeds(buffer_.data() + counted_to_, offset - counted_to_);
   counted_to_ = offset;
   return counted_line_;
 }
@@ -328,7 +293,7 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       fault.error_number = input_.Error_Number();
       break;
     case FaultKind::kRecordTooLarge:
-      fault.line = fault.fault_line = Line_At(Past_White_Space(record, buffer_.get() + end_));
+      fault.line = fault.fault_line = Line_At(Past_White_Space(record, buffer_.data() + end_));
       fault.max_record_size = max_record_size_;
       break;
     default: {
@@ -340,7 +305,7 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
     }
   }
   faults_.Found(fault);
-  Finish(kind == FaultKind::kReadError || kind == FaultKind::kRecordTooLarge);
+  Finish(Leaves_The_File_Unread(kind));
 }
 
 }  // namespace ostrevan::reminder_file

@@ -4,14 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "platform/text_input.h"
 #include "reminder_file/fault.h"
+#include "reminder_file/padded_text.h"
 #include "reminder_file/record_grammar.h"
 
 namespace ostrevan::reminder_file {
@@ -54,12 +53,11 @@ class ReminderFile {
   bool Skip_Byte_Order_Mark();
   bool Skip_White_Space();
   void Read_More_Text();
-  bool Resize_Buffer(std::size_t capacity);
-  void Mark_End();
   void Finish(bool failed);
 
   std::uint64_t Line_At(const char* text);
-  const char* Record() const { return buffer_.get() + position_; }
+  const char* Record() const { return buffer_.data() + position_; }
+  PaddedText Unread() const { return buffer_.Text(position_, end_); }
   std::string_view Record_Before() const;
   void End_With(FaultKind kind, const char* at);
 
@@ -68,13 +66,8 @@ class ReminderFile {
   const std::size_t max_record_size_;
   bool text_ended_ = false;
   bool text_failed_ = false;
-  // The text read and not yet used, at [position_, end_). The bytes after it are sentinels, so
-  // that scanning loops stop at the end without counting, and look-ahead past it reads no
-  // garbage.
-  struct Free {
-    void operator()(char* memory) const { std::free(memory); }
-  };
-  std::unique_ptr<char, Free> buffer_;
+  // The text read and not yet used, at [position_, end_).
+  PaddedBuffer buffer_;
   std::size_t capacity_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

@@ -73,7 +73,7 @@ std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
   Entry room[3];
   for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
     for (const Entry& entry : run) {
-      entries.push_back({std::string(entry.occasion), entry.month, entry.day});
+      entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
     }
   }
   return entries;

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "calendar/calendar.h"
-#include "platform/text_output.h"
 
 namespace ostrevan::report {
 
@@ -22,15 +21,13 @@ struct Window {
 // apart and one after.
 struct EntryLead {
   // Months and days of 16 bits, a gap of the window, the words and the spaces fit with room to
-  // spare.
+  // spare; all of it may be read, as one block.
   static constexpr std::size_t kReadable = 48;
-  using Block = platform::BlockText<kReadable>;
   char text[kReadable] = {};
   std::uint8_t length = 0;
 
   EntryLead() = default;
   EntryLead(std::int16_t month, std::int16_t day, int gap);
-  Block As_Block() const { return {{text, length}}; }
 };
 
 // Which noted dates are listed, and the leads of their entry lines. A page may have a million

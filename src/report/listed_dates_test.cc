@@ -67,7 +67,7 @@ TEST(ListedDates, ListEveryDateOfTheWindowWithItsGapThroughWholeYears) {
                                              ? std::to_string(month) + " " + std::to_string(day) +
                                                    " ---> " + std::to_string(gap) + " days before "
                                              : "(not listed)";
-            ASSERT_EQ(lead ? std::string(lead->As_Block().text) : "(not listed)", expected)
+            ASSERT_EQ(lead ? std::string(lead->text, lead->length) : "(not listed)", expected)
                 << "today " << year << "-" << today_month << "-" << today_day << ", noted " << month
                 << "/" << day;
           }

@@ -2,13 +2,13 @@
 #include "report/report.h"
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
 #include "calendar/calendar.h"
 #include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
+#include "report/entry_lines.h"
 #include "report/listed_dates.h"
 
 namespace ostrevan::report {
@@ -47,9 +47,6 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
 // which the copies into the page could otherwise overwrite, as far as the compiler knows.
 constexpr std::size_t kEntriesAtOnce = 64;
 
-using EntryLine =
-    platform::LineOfBlocks<EntryLead::kReadable, reminder_file::kReadableFromOccasion>;
-
 struct EntryLinesWritten {
   bool listed_any;     // at least one entry line was written
   bool read_failed;    // a read error, or a record too large to read, ended the entries
@@ -64,16 +61,11 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
   reminder_file::ToldFaults faults(diagnostics);
   reminder_file::ReminderFile dates(fp, faults);
   bool listed_any = false;
-  const auto entry_line = [&](const reminder_file::Entry& entry) -> std::optional<EntryLine> {
-    const EntryLead* const lead = listed.Find(entry.month, entry.day);
-    if (lead == nullptr) return std::nullopt;
-    return EntryLine{lead->As_Block(), entry.Occasion_Block()};
-  };
   reminder_file::Entry room[kEntriesAtOnce];
   for (;;) {
     const std::span<const reminder_file::Entry> entries = dates.Read_Entries(room);
     if (entries.empty()) break;
-    listed_any |= page.Write_Lines_Of_Blocks(entries, entry_line);
+    listed_any |= Write_Entry_Lines(page, entries, listed);
   }
   return {listed_any, dates.Failed(), dates.Out_Of_Memory()};
 }
