@@ -82,7 +82,7 @@ row() {  # row CASE OUTPUT OTHER_LABEL OTHER_COMMAND WALL_TARGET CPU_TARGET [COM
   printf '%-12s %-6s %-8s %6s %6s %10s %10s %10s %10s  %-13s %s\n' "${8:-$1}" "$2" "$3" "$wall" "$cpu" \
     "$a" "$ac" "$b" "$bc" "$(verdict "$wall" "$5")" "$(verdict "$cpu" "$6")"
 }
-row e50 pipe true true 1.3 ""
+row e50 pipe true true 1.2 ""
 row e1m pipe "wc -l" "wc -l dates" 3 3
 row e1m null "wc -l" "wc -l dates" "" ""
 row e1m_window pipe cat "cat dates" 2 2.5
@@ -98,8 +98,8 @@ printf '%-34s %14s %14s %14s %s\n' "peak memory" "ostrevan KiB" "cat KiB" "diffe
 for c in e1m e4m; do
   ours=$(peak_kib "$c" "$ostrevan")
   theirs=$(peak_kib "$c" cat dates)
-  verdict="<= +1024 met"
-  [ $((ours - theirs)) -le 1024 ] || verdict="<= +1024 NOT met"
+  verdict="<= +256 met"
+  [ $((ours - theirs)) -le 256 ] || verdict="<= +256 NOT met"
   printf '%-34s %14s %14s %14s %s\n' "$c" "$ours" "$theirs" "$((ours - theirs))" "$verdict"
 done
 echo

@@ -85,6 +85,10 @@ std::optional<Entry> ReminderFile::Read_Other_Entry() {
   while (!finished_) {
     if (at_start_ && !Skip_Byte_Order_Mark()) continue;
     if (white_space_pending_ && !Skip_White_Space()) continue;
+    if (leading_white_space_too_long_ && position_ != end_) {
+      End_With(FaultKind::kRecordTooLarge, Record());
+      continue;
+    }
     Entry entry;
     if (Read_Record(entry)) return entry;
   }
@@ -212,8 +216,16 @@ bool ReminderFile::Skip_White_Space() {
 // hold more than the most a record may, or memory run out, that ends the entries.
 void ReminderFile::Read_More_Text() {
   if (end_ - position_ > max_record_size_) {
-    End_With(FaultKind::kRecordTooLarge, Record());
-    return;
+    const char* const end = buffer_.data() + end_;
+    if (Past_White_Space(Record(), end) != end) {
+      End_With(FaultKind::kRecordTooLarge, Record());
+      return;
+    }
+    // White space alone, which only the first record can begin with, is no record until text
+    // follows, which would make too large a one: it is dropped as it is read, as between records.
+    leading_white_space_too_long_ = white_space_pending_ = true;
+    scan_ = RecordScan();
+    position_ = end_;
   }
   std::size_t keep_from = position_;
   if (previous_end_ == position_) {
@@ -222,9 +234,9 @@ void ReminderFile::Read_More_Text() {
     previous_end_ = kNowhere;
   }
   if (keep_from > 0) {
-    first_line_ += Count_Line_Feeds(buffer_.data(), keep_from);
+    // The line of the text kept, which then begins the buffer.
+    Line_At(buffer_.data() + keep_from);
     counted_to_ = 0;
-    counted_line_ = first_line_;
     std::memmove(buffer_.data(), buffer_.data() + keep_from, end_ - keep_from);
     position_ -= keep_from;
     end_ -= keep_from;
@@ -267,14 +279,17 @@ std::string_view ReminderFile::Record_Before() const {
   return {buffer_.data() + previous_start_, previous_end_ - previous_start_};
 }
 
-// Faults come in file order, so each line is counted on from the last one.
+// Each line is counted from the place counted last, back as well as on: faults come in file
+// order, and the places of one record's faults lie within it, so no text is counted more than
+// a few times.
 std::uint64_t ReminderFile::Line_At(const char* text) {
   const std::size_t offset = text - buffer_.data();
-  if (offset < counted_to_) {
-    counted_to_ = 0;
-    counted_line_ = first_line_;
+  if (offset >= counted_to_) {
+    counted_line_ += Count_Line_Feeds(buffer_.data() + counted_to_, offset - counted_to_);
+  } else {
+    counted_line_ -= Count_Line_Feeds(text, counted_to_ - offset);
   }
-  counted_line_ += Count_Line_Feeds(buffer_.data() + counted_to_, offset - counted_to_);
+  bytes_counted_for_lines_ += offset >= counted_to_ ? offset - counted_to_ : counted_to_ - offset;
   counted_to_ = offset;
   return counted_line_;
 }

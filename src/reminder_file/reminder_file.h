@@ -44,6 +44,8 @@ class ReminderFile {
   bool Out_Of_Memory() const { return out_of_memory_; }
   // How many bytes the rule-by-rule reading has looked at, however often the text was refilled.
   std::uint64_t Bytes_Examined() const { return examined_; }
+  // How many bytes the lines have been counted over.
+  std::uint64_t Bytes_Counted_For_Lines() const { return bytes_counted_for_lines_; }
 
  private:
   std::size_t Read_Usual_Records(std::span<Entry> room);
@@ -72,11 +74,10 @@ class ReminderFile {
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   // Lines are counted only as text leaves the buffer and where a fault is found: the line of the
-  // buffer's first byte, and of the place counted up to last, which faults found further on
-  // count on from.
-  std::uint64_t first_line_ = 1;
+  // place counted up to last, which the next place is counted from.
   std::size_t counted_to_ = 0;
   std::uint64_t counted_line_ = 1;
+  std::uint64_t bytes_counted_for_lines_ = 0;
   // The last record read rule by rule, at [previous_start_, previous_end_), for a fault that
   // comes right after its day.
   std::size_t previous_start_ = 0;
@@ -86,6 +87,7 @@ class ReminderFile {
   bool at_start_ = true;
   bool first_record_ = true;
   bool white_space_pending_ = false;
+  bool leading_white_space_too_long_ = false;
   bool finished_ = false;
   bool failed_ = false;
   bool out_of_memory_ = false;

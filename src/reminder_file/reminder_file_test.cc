@@ -325,40 +325,77 @@ void PrintTo(const OversizeCase& c, std::ostream* os) {
 
 class RecordSizeBound : public ::testing::TestWithParam<OversizeCase> {};
 
-// The record stands after others and after white space that goes on over several refills, and
-// the buffer is from far smaller than the bound to larger than it.
+// The record stands after others, and after white space that goes on over several refills or
+// right after the day of the record before, which is kept beside it; the buffer is from far
+// smaller than the bound to larger than it.
 TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
   const OversizeCase& c = GetParam();
-  const std::string before = "first;3;4\nbefore;1;2\n" + std::string(700, '\n') + " \t";
-  for (std::size_t buffer_size :
-       {std::size_t{7}, std::size_t{256}, kSmallMaxRecord + 1, 4 * kSmallMaxRecord}) {
-    const std::string largest = c.record_of(kSmallMaxRecord);
-    ASSERT_EQ(largest.size(), kSmallMaxRecord);
-    // Pieces so small that the edges of reads fall everywhere, and one whose read ends right at
-    // the record's last byte, or at the byte past it.
-    for (const std::size_t piece_size :
-         {std::size_t{5}, before.size() + kSmallMaxRecord, before.size() + kSmallMaxRecord + 1}) {
-      MemorySource fits(before + largest + "\nafter;3;4\n", piece_size);
-      FaultLog log;
-      ReminderFile fitting(fits, log, buffer_size, kSmallMaxRecord);
-      const std::vector<ReadEntry> entries = Read_Entries(fitting);
-      ASSERT_EQ(entries.size(), 4u) << "buffer of " << buffer_size << ", pieces of " << piece_size;
-      EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
-      EXPECT_FALSE(fitting.Failed());
-      for (const FoundFault& fault : log.faults()) {
-        EXPECT_EQ(fault.kind, FaultKind::kOccasionOfLines) << "nothing else is wrong with it";
-      }
+  const std::string after_white_space = "first;3;4\nbefore;1;2\n" + std::string(700, '\n') + " \t";
+  const std::string right_after_a_day = "first;3;4\nbefore;1;2";
+  for (const auto& [before, line] :
+       {std::pair{after_white_space, 703u}, std::pair{right_after_a_day, 2u}})
+    for (std::size_t buffer_size :
+         {std::size_t{7}, std::size_t{256}, kSmallMaxRecord + 1, 4 * kSmallMaxRecord}) {
+      const std::string largest = c.record_of(kSmallMaxRecord);
+      ASSERT_EQ(largest.size(), kSmallMaxRecord);
+      // Pieces so small that the edges of reads fall everywhere, and one whose read ends right at
+      // the record's last byte, or at the byte past it.
+      for (const std::size_t piece_size :
+           {std::size_t{5}, before.size() + kSmallMaxRecord, before.size() + kSmallMaxRecord + 1}) {
+        MemorySource fits(before + largest + "\nafter;3;4\n", piece_size);
+        FaultLog log;
+        ReminderFile fitting(fits, log, buffer_size, kSmallMaxRecord);
+        const std::vector<ReadEntry> entries = Read_Entries(fitting);
+        ASSERT_EQ(entries.size(), 4u)
+            << "buffer of " << buffer_size << ", pieces of " << piece_size;
+        EXPECT_EQ(entries.back(), (ReadEntry{"after", 3, 4}));
+        EXPECT_FALSE(fitting.Failed());
+        for (const FoundFault& fault : log.faults()) {
+          EXPECT_EQ(fault.kind, FaultKind::kOccasionOfLines) << "nothing else is wrong with it";
+        }
 
-      MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n",
-                             piece_size);
-      FaultLog oversize_log;
-      ReminderFile oversize(too_large, oversize_log, buffer_size, kSmallMaxRecord);
-      EXPECT_EQ(Read_Entries(oversize), (std::vector<ReadEntry>{{"first", 3, 4}, {"before", 1, 2}}))
-          << "buffer of " << buffer_size << ", pieces of " << piece_size;
-      EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
-      ASSERT_EQ(oversize_log.faults().size(), 1u);
-      EXPECT_EQ(oversize_log.faults()[0].kind, FaultKind::kRecordTooLarge);
-      EXPECT_EQ(oversize_log.faults()[0].line, 703u);
+        MemorySource too_large(before + c.record_of(kSmallMaxRecord + 1) + "\nafter;3;4\n",
+                               piece_size);
+        FaultLog oversize_log;
+        ReminderFile oversize(too_large, oversize_log, buffer_size, kSmallMaxRecord);
+        EXPECT_EQ(Read_Entries(oversize),
+                  (std::vector<ReadEntry>{{"first", 3, 4}, {"before", 1, 2}}))
+            << "buffer of " << buffer_size << ", pieces of " << piece_size;
+        EXPECT_TRUE(oversize.Failed()) << "a record past the bound ends the entries as an error";
+        ASSERT_EQ(oversize_log.faults().size(), 1u);
+        EXPECT_EQ(oversize_log.faults()[0].kind, FaultKind::kRecordTooLarge);
+        EXPECT_EQ(oversize_log.faults()[0].line, line);
+      }
+    }
+}
+
+// White space alone is no record however much of it there is, though in front of the first
+// record it belongs to its occasion: past the bound it is dropped as it comes, and text after it
+// makes a record too large, told on the line where the text begins.
+TEST(Reader, TakesWhiteSpaceAloneForNoRecordWhateverItsSize) {
+  for (const std::size_t size : {kSmallMaxRecord, kSmallMaxRecord + 1, 3 * kSmallMaxRecord}) {
+    std::string white_space(size, '\n');
+    for (std::size_t i = 0; i < size; i += 3) white_space[i] = ' ';
+    const std::uint64_t text_line = 1 + std::count(white_space.begin(), white_space.end(), '\n');
+    for (const std::size_t buffer_size : {std::size_t{7}, 4 * kSmallMaxRecord}) {
+      for (const std::size_t piece_size : {std::size_t{5}, MemorySource::kNever}) {
+        MemorySource alone(white_space, piece_size);
+        FaultLog log;
+        ReminderFile file(alone, log, buffer_size, kSmallMaxRecord);
+        EXPECT_TRUE(Read_Entries(file).empty());
+        EXPECT_FALSE(file.Failed()) << size << " bytes, buffer of " << buffer_size;
+        EXPECT_TRUE(log.faults().empty()) << size << " bytes, buffer of " << buffer_size;
+        if (size <= kSmallMaxRecord) continue;
+        MemorySource before_text(white_space + "A;1;2\n", piece_size);
+        FaultLog text_log;
+        ReminderFile text_after(before_text, text_log, buffer_size, kSmallMaxRecord);
+        EXPECT_TRUE(Read_Entries(text_after).empty());
+        EXPECT_TRUE(text_after.Failed());
+        EXPECT_EQ(
+            text_log.faults(),
+            (std::vector<FoundFault>{{FaultKind::kRecordTooLarge, text_line, text_line, "", ""}}))
+            << size << " bytes, buffer of " << buffer_size;
+      }
     }
   }
 }
@@ -827,6 +864,22 @@ TEST(Faults, ScansARecordOnceHoweverItArrives) {
     EXPECT_EQ(Read_Entries(file).size(), 1u);
     EXPECT_LE(file.Bytes_Examined(), bytes.size()) << "pieces of " << piece_size;
   }
+}
+
+// Records that are both joined to a line before them and passed over, after one long occasion
+// that makes the buffer large: their lines are counted in time that grows with the file, not
+// with the file times the buffer.
+TEST(Faults, CountsLinesOnceOverAsTheFaultsComeWhateverTheirKinds) {
+  std::string bytes = std::string(300'000, 'o') + ";1;2\n";
+  for (int i = 0; i < 20'000; ++i) bytes += "x\ny;13;1\n";
+  MemorySource source(bytes);
+  FaultLog log;
+  ReminderFile file(source, log);
+  EXPECT_EQ(Read_Entries(file).size(), 1u);
+  ASSERT_EQ(log.faults().size(), 40'000u);
+  EXPECT_EQ(log.faults().back(),
+            (FoundFault{FaultKind::kMonthOutOfRange, 40'000, 40'001, "x\ny;13;1", ""}));
+  EXPECT_LE(file.Bytes_Counted_For_Lines(), 4 * bytes.size());
 }
 
 TEST(Told, TellsTheSystemsReasonForAReadError) {
