@@ -159,6 +159,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"DaysOutsideSixteenBitsArePassedOver",
                    "A;1;32768\nB;1;-32769\nC;1;32767\nD;1;99999999999999999999\nE;2;-32768\n",
                    {{"C", 1, 32767}, {"E", 2, -32768}}},
+        // A byte order mark is dropped at the very start alone, and only whole; read a byte at a
+        // time, it arrives in pieces.
+        ReaderCase{"ByteOrderMarkAtTheStartIsNoPartOfTheOccasion",
+                   "\xef\xbb\xbf  A;1;2\n\xef\xbb\xbf"
+                   "B;3;4\n",
+                   {{"  A", 1, 2},
+                    {"\xef\xbb\xbf"
+                     "B",
+                     3, 4}}},
+        ReaderCase{"PartOfAByteOrderMarkBelongsToTheOccasion",
+                   "\xef\xbb"
+                   "A;1;2\n",
+                   {{"\xef\xbb"
+                     "A",
+                     1, 2}}},
+        ReaderCase{"SecondByteOrderMarkBelongsToTheOccasion",
+                   "\xef\xbb\xbf\xef\xbb\xbf"
+                   "A;1;2\n",
+                   {{"\xef\xbb\xbf"
+                     "A",
+                     1, 2}}},
         ReaderCase{"MonthsOutsideOneToTwelveArePassedOver",
                    "A;0;1\nB;13;1\nC;-1;1\nD;32768;1\nE;12;3\nF;99;1\nG;1;3\n",
                    {{"E", 12, 3}, {"G", 1, 3}}}),
@@ -250,7 +271,18 @@ INSTANTIATE_TEST_SUITE_P(
         RecordAmidOthers{"ThirdNumber", "A;1;2;3\n", {{"A", 1, 2}}, true},
         RecordAmidOthers{"SpaceBeforeTheSecondSeparator", "A;1 ;2\n", {}, true},
         RecordAmidOthers{"EmptyOccasion", ";1;2\n", {}, true},
-        RecordAmidOthers{"MonthWithoutDigits", "A;;2\n", {}, true}),
+        RecordAmidOthers{"MonthWithoutDigits", "A;;2\n", {}, true},
+        // Shapes that the quick reading must turn down, as the rules do.
+        RecordAmidOthers{"NonDigitAsTheMonthsSecondByte", "A;1x;2\n", {}, true},
+        RecordAmidOthers{"LineFeedWhereTheMonthsSeparatorBelongs", "A;1\n;2\nB;3;4\n", {}, true},
+        RecordAmidOthers{"NonDigitAsTheDaysFirstByte", "A;1;x2\n", {}, true},
+        // The bytes next to white space, a backspace and shift out, are none.
+        RecordAmidOthers{"BackspaceBeforeTheMonth", "A;\b1;2\n", {}, true},
+        RecordAmidOthers{"ShiftOutBeforeTheDay",
+                         "A;1;\x0e"
+                         "2\n",
+                         {},
+                         true}),
     [](const ::testing::TestParamInfo<RecordAmidOthers>& info) { return info.param.name; });
 
 TEST(Reader, ReadsRecordsAcrossTheEdgesOfItsBuffer) {
@@ -796,7 +828,46 @@ INSTANTIATE_TEST_SUITE_P(
                   "ostrevan: dates:2: day -" + std::string(23, '9') +
                       " lies outside -32768 to 32767: the record is never listed",
                   "ostrevan: dates:3: month " + std::string(24, '9') +
-                      "... is not 1 to 12: the record is never listed"}}),
+                      "... is not 1 to 12: the record is never listed"}},
+        // The white space that the first record begins with belongs to its occasion, but the
+        // line named is where its text begins, and the record quoted begins there.
+        ToldCase{"FirstRecordPassedOverAfterBlankLines",
+                 "\n\n  A;13;1\nB;1;2\n",
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
+                  "occasion \"\\n\\n  A\"",
+                  "ostrevan: dates:3: month 13 is not 1 to 12 (day and month swapped?): the record "
+                  "is never listed"}},
+        ToldCase{"StraySeparatorAfterAFirstRecordAfterBlankLines",
+                 "\n\n  A;1;2;3\n",
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
+                  "occasion \"\\n\\n  A\"",
+                  "ostrevan: dates:3: a ';' after the day of \"A;1;2\" begins a record with no "
+                  "occasion"s +
+                      kNotRead}},
+        // Of the record before a stray ';', 60 bytes show whole and 61 cut, across refills too.
+        ToldCase{"StraySeparatorAfterRecordsOfSixtyAndSixtyOneBytes",
+                 std::string(55, 'a') + ";1;23\n" + std::string(55, 'b') + ";1;23;\n",
+                 {"ostrevan: dates:2: a ';' after the day of \"" + std::string(55, 'b') +
+                  ";1;23\" begins a record with no occasion" + kNotRead}},
+        ToldCase{"OccasionOfLinesRightAfterARecordOfSixtyOneBytes",
+                 std::string(56, 'b') + ";1;23X\nY" + std::string(200, 'o') + ";1;2\n",
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
+                  "occasion ...\"" +
+                  std::string(60, 'o') + "\", which begins right after the day of ...\"" +
+                  std::string(55, 'b') + ";1;23\""}},
+        ToldCase{"StraySeparatorAfterARecordOfSixtyOneBytes",
+                 std::string(56, 'b') + ";1;23;\n",
+                 {"ostrevan: dates:1: a ';' after the day of ...\"" + std::string(55, 'b') +
+                  ";1;23\" begins a record with no occasion" + kNotRead}},
+        // The end of the file cuts a record short: 60 bytes of it show whole, 61 cut.
+        ToldCase{"EndInsideRecordsOfSixtyAndSixtyOneBytes",
+                 "A;1;2\n" + std::string(58, 'o') + ";1",
+                 {"ostrevan: dates:2: the file ends inside a record, in \"" + std::string(58, 'o') +
+                  ";1\"; it is not listed"}},
+        ToldCase{"EndInsideARecordOfSixtyOneBytes",
+                 "A;1;2\n" + std::string(59, 'o') + ";1",
+                 {"ostrevan: dates:2: the file ends inside a record, in ...\"" +
+                  std::string(58, 'o') + ";1\"; it is not listed"}}),
     [](const ::testing::TestParamInfo<ToldCase>& info) { return info.param.name; });
 
 // The fault as data: its kind, its lines and its texts, the record before kept across refills.
