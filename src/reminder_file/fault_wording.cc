@@ -68,7 +68,8 @@ bool Looks_Like_Utf16(std::string_view text) {
   if (little_endian_mark || big_endian_mark) text.remove_prefix(2);
   const std::size_t line_feed = std::min(text.find('\n'), text.size());
   const std::string_view line(text.data(), line_feed);
-  const std::string_view next(text.data() + line_feed + 1, line_feed + 1 < text.size() ? 1 : 0);
+  const std::string_view next =
+      line_feed + 1 < text.size() ? std::string_view(text.data() + line_feed + 1, 1) : "";
   if (line_feed < text.size()) {
     if (little_endian_mark && next == std::string_view("\0", 1)) return true;
     if (big_endian_mark && line.ends_with('\0')) return true;
