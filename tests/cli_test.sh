@@ -192,6 +192,23 @@ run_in "$scratch/unreadable"
 check "dates is missing beside dates.txt: page" "$unread_page" "$out"
 check_exact "dates is missing beside dates.txt: stderr" \
   "ostrevan: dates: ${words[ENOENT]}; there is a dates.txt here: name it dates" "$err"
+# But not where something stands by the name dates, a link to no file too, or where dates fails
+# for another reason than being missing.
+mkdir "$scratch/unreadable/dates"
+run_in "$scratch/unreadable"
+check_exact "dates is a directory beside dates.txt: stderr" \
+  "ostrevan: dates: ${words[$([ -n "$windows" ] && echo EACCES || echo EISDIR)]}" "$err"
+rmdir "$scratch/unreadable/dates"
+if [ -z "$windows" ]; then
+  for target in dates no_such_file; do
+    ln -s "$target" "$scratch/unreadable/dates"
+    run_in "$scratch/unreadable"
+    check "dates a link to $target beside dates.txt: page" "$unread_page" "$out"
+    check_exact "dates a link to $target beside dates.txt: stderr" \
+      "ostrevan: dates: ${words[$([ "$target" == dates ] && echo ELOOP || echo ENOENT)]}" "$err"
+    rm "$scratch/unreadable/dates"
+  done
+fi
 rm "$scratch/unreadable/dates.txt"
 if [ -z "$windows" ]; then
   ln -s dates "$scratch/unreadable/dates"
@@ -296,6 +313,25 @@ if [ -z "$windows" ]; then
   # SIGPIPE on standard output still ends the run.
   unheard | head -c 10 >/dev/null
   check "standard error without a reader, closed pipe: status" 141 "${PIPESTATUS[0]}"
+
+  # Standard error a log past the file size limit, as `2>>log` under `ulimit -f` makes it, full or
+  # with room for part of a line: what it would say is dropped, or cut where the room ends, and
+  # the page and the status are as on a clean standard error. Standard output keeps its SIGXFSZ
+  # (above).
+  mkdir "$scratch/full_log"
+  touch "$scratch/full_log/okay"
+  printf 'Today;%d;%d\nPassed over;25;1\nTypo;1,2\n' "$month" "$day" >"$scratch/full_log/dates"
+  (cd "$scratch/full_log" && ostrevan >"$scratch/full_log.page" 2>"$scratch/full_log.told")
+  check "log past the size limit: it had lines to say" 2 "$(wc -l <"$scratch/full_log.told")"
+  for room in 0 10; do
+    head -c $((4096 - room)) /dev/zero >"$scratch/log"
+    (cd "$scratch/full_log" && bash -c 'ulimit -f 4; exec "$@"' - "${run_command[@]}" \
+      >"$scratch/out" 2>>"$scratch/log")
+    check "log with room for $room bytes: status" 0 "$?"
+    check_exact "log with room for $room bytes: the page" "" "$(cmp "$scratch/full_log.page" "$scratch/out" 2>&1)"
+    check_exact "log with room for $room bytes: what it took" "" \
+      "$(cmp <(head -c $((4096 - room)) /dev/zero; head -c "$room" "$scratch/full_log.told") "$scratch/log" 2>&1)"
+  done
 fi
 
 # Standard error and standard output as one file: each of its lines is one of the page or one
@@ -527,6 +563,22 @@ else
     check "dates failing with $error: status" 0 "$?"
     check "dates failing with $error: page" "$unread_page"x "$(cat "$scratch/out"; echo x)"
     check_exact "dates failing with $error: message" "ostrevan: dates: ${words[$error]}" "$(cat "$scratch/err")"
+  done
+  # Nor is dates.txt a hint where dates, with nothing by that name, fails for another reason.
+  printf 'A;1;2\n' >"$scratch/unreadable/dates.txt"
+  for error in EIO EACCES; do
+    failing "$scratch/unreadable" OSTREVAN_FAIL_OPEN=dates:$error
+    check "dates failing with $error beside dates.txt: page" "$unread_page"x "$(cat "$scratch/out"; echo x)"
+    check_exact "dates failing with $error beside dates.txt: message" "ostrevan: dates: ${words[$error]}" \
+      "$(cat "$scratch/err")"
+  done
+  rm "$scratch/unreadable/dates.txt"
+  # An opening of okay or of dates that a signal interrupts is made again.
+  for name in okay dates; do
+    failing "$scratch/clock" OSTREVAN_INTERRUPT_OPEN=$name
+    check "opening $name interrupted: status" 0 "$?"
+    check "opening $name interrupted: the page" "$expected"x "$(cat "$scratch/out"; echo x)"
+    check_exact "opening $name interrupted: nothing said" "" "$(cat "$scratch/err")"
   done
   failing "$scratch/clock" OSTREVAN_FAIL_CLOSE=EIO
   check "closing output failing: status" 1 "$?"

@@ -1,6 +1,8 @@
 // Preloaded into a run of the program, makes the system calls fail that no device fails on
 // demand, as the environment asks:
 //   OSTREVAN_FAIL_OPEN=NAME:ERRNO    opening the file NAME fails with that errno (EIO ...);
+//   OSTREVAN_INTERRUPT_OPEN=NAME     the first opening of NAME fails with EINTR, as if a signal
+//                                    came;
 //   OSTREVAN_FAIL_CLOSE=ERRNO        closing standard output closes it, then fails so;
 //   OSTREVAN_SHORT_WRITES=N          each write to standard output takes at most N bytes;
 //   OSTREVAN_INTERRUPT_READS=1       every other read fails with EINTR, as if a signal came.
@@ -40,10 +42,23 @@ int Open_Error_For(const char* path) {
   return ostrevan::testing::Error_Named(colon + 1, std::strlen(colon + 1));
 }
 
+// Whether opening `path` is the one to be interrupted, which only the first opening of it is.
+bool Interrupts_Open_Of(const char* path) {
+  static bool interrupted = false;
+  const char* const name = std::getenv("OSTREVAN_INTERRUPT_OPEN");
+  if (interrupted || name == nullptr || std::strcmp(name, path) != 0) return false;
+  interrupted = true;
+  return true;
+}
+
 template <typename Open>
 int Open_Or_Fail(const char* name, const char* path, int flags, va_list arguments) {
   if (const int error = Open_Error_For(path)) {
     errno = error;
+    return -1;
+  }
+  if (Interrupts_Open_Of(path)) {
+    errno = EINTR;
     return -1;
   }
   const mode_t mode = (flags & O_CREAT) != 0 ? va_arg(arguments, mode_t) : 0;

@@ -18,30 +18,37 @@ namespace ostrevan::platform {
 namespace {
 
 #ifdef _WIN32
-// Windows has no SIGPIPE: a write to a pipe without a reader just fails.
+// Windows has no SIGPIPE nor SIGXFSZ: a write to a pipe without a reader just fails.
 void Write_Line(const char* line, std::size_t size) {
   _write(2, line, static_cast<unsigned>(size));
 }
 #else
 // The system takes a line of this size in one write but for a signal or a full disk; the rest
 // of it follows while writes take some, and only this thread writes, so nothing of the program's
-// own comes between. SIGPIPE is held back meanwhile, so that a pipe without a reader fails the
-// write instead of ending the run, and the signal that the write raised is taken back, unless
-// one was waiting already.
+// own comes between. SIGPIPE and SIGXFSZ are held back meanwhile, so that a pipe without a reader,
+// or a file past the file size limit, fails the write instead of ending the run, and the signal
+// that the write raised is taken back, unless one was waiting already. Standard output keeps
+// both: it ends the run as it ends other tools that write.
 void Write_Line(const char* line, std::size_t size) {
-  sigset_t pipe_signal, held, waiting;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe_signal, &held);
+  sigset_t held_signals, held, waiting;
+  sigemptyset(&held_signals);
+  sigaddset(&held_signals, SIGPIPE);
+  sigaddset(&held_signals, SIGXFSZ);
+  sigprocmask(SIG_BLOCK, &held_signals, &held);
   sigpending(&waiting);
-  const bool was_waiting = sigismember(&waiting, SIGPIPE) == 1;
   while (size > 0) {
     const ssize_t written = write(STDERR_FILENO, line, size);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      if (written < 0 && errno == EPIPE && !was_waiting) {
+      const int raised = written < 0 && errno == EPIPE   ? SIGPIPE
+                         : written < 0 && errno == EFBIG ? SIGXFSZ
+                                                         : 0;
+      if (raised != 0 && sigismember(&waiting, raised) != 1) {
+        sigset_t raised_signal;
+        sigemptyset(&raised_signal);
+        sigaddset(&raised_signal, raised);
         const timespec no_wait{};
-        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+        sigtimedwait(&raised_signal, nullptr, &no_wait);
       }
       break;
     }

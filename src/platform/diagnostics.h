@@ -23,7 +23,8 @@ class Diagnostics {
 // Each line goes out whole in one write, so that lines never mix with what else goes to the same
 // file, and a message longer than a Message holds is cut. A line that cannot be written is
 // dropped, as there is nowhere left to tell of it: also when standard error is a pipe whose
-// reader has gone, which then ends neither the run nor what it writes to standard output.
+// reader has gone, or a file past the file size limit, which then ends neither the run nor what
+// it writes to standard output.
 class StandardError final : public Diagnostics {
  public:
   void Tell(std::string_view message) override;

@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -39,8 +40,17 @@ int Open_For_Reading(const char* path) {
   return _open(path, _O_RDONLY | _O_BINARY);
 }
 #else
+// Opens `path` with `flags`, again where a signal interrupted the opening.
+int Open_Retrying(const char* path, int flags) {
+  int descriptor;
+  do {
+    descriptor = open(path, flags);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+}
+
 int Open_For_Reading(const char* path) {
-  return open(path, O_RDONLY | O_CLOEXEC);
+  return Open_Retrying(path, O_RDONLY | O_CLOEXEC);
 }
 #endif
 
@@ -66,6 +76,11 @@ int Open_And_Keep(const char* path) {
 bool Exists(const char* path) {
   return _access(path, 0) == 0;
 }
+
+// Windows' folders hold no symbolic links that this would need to tell from their targets.
+bool Name_Is_Taken(const char* path) {
+  return Exists(path);
+}
 #else
 FileSource::~FileSource() {
   if (Is_Open()) close(descriptor_);
@@ -81,11 +96,16 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
 
 int Open_And_Keep(const char* path) {
   // Opening a FIFO for reading would otherwise wait until some process opens it for writing.
-  return open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0 ? 0 : errno;
+  return Open_Retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0 ? 0 : errno;
 }
 
 bool Exists(const char* path) {
   return access(path, F_OK) == 0;
+}
+
+bool Name_Is_Taken(const char* path) {
+  struct stat status;
+  return lstat(path, &status) == 0;
 }
 #endif
 

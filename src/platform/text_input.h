@@ -44,6 +44,9 @@ int Open_And_Keep(const char* path);
 // Whether something, a file or else, is there by the name `path`.
 bool Exists(const char* path);
 
+// Whether anything stands by the name `path`, a symbolic link that leads to no file too.
+bool Name_Is_Taken(const char* path);
+
 // Whether an errno of opening a file says only that nothing readable is there by that name: it
 // is missing, a name under something that is no folder, not to be read by this user, or a
 // symbolic link that leads to no file (round in a loop, or through a name too long). Any other

@@ -135,6 +135,42 @@ TEST(FileSource, ReadsOnAfterASignalInterruptsARead) {
   unlink(fifo.c_str());
   rmdir(folder);
 }
+
+const char* interrupted_fifo = nullptr;
+void Open_For_Writing_And_Write(int) {
+  interrupting_writer = open(interrupted_fifo, O_RDWR);
+  static const char kText[] = "Today;1;1\n";
+  [[maybe_unused]] const ssize_t written = write(interrupting_writer, kText, sizeof kText - 1);
+}
+
+// Opening a FIFO that no one has opened for writing waits, and a signal interrupts it; its
+// handler then opens the FIFO and writes the text: the opening is made again, and the text read.
+TEST(FileSource, OpensAgainAfterASignalInterruptsTheOpening) {
+  char folder[] = "/tmp/ostrevan_fifo_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/dates";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  interrupted_fifo = fifo.c_str();
+  interrupting_writer = -1;
+  struct sigaction handler {};
+  handler.sa_handler = Open_For_Writing_And_Write;  // without SA_RESTART: EINTR
+  struct sigaction before {};
+  sigaction(SIGALRM, &handler, &before);
+  const itimerval in_a_while{{0, 0}, {0, 50000}};
+  setitimer(ITIMER_REAL, &in_a_while, nullptr);
+  {
+    FileSource source(fifo.c_str());
+    EXPECT_GE(interrupting_writer, 0) << "the signal came before the opening ended";
+    ASSERT_TRUE(source.Is_Open()) << std::strerror(source.Open_Error());
+    char buffer[64];
+    ASSERT_EQ(source.Read(buffer, sizeof buffer), 10) << std::strerror(errno);
+    EXPECT_EQ(std::string(buffer, 10), "Today;1;1\n");
+  }
+  if (interrupting_writer >= 0) close(interrupting_writer);
+  sigaction(SIGALRM, &before, nullptr);
+  unlink(fifo.c_str());
+  rmdir(folder);
+}
 #endif
 
 }  // namespace

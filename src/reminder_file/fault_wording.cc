@@ -27,18 +27,73 @@ void Quote_End_Of(platform::Message& message, std::string_view text) {
   Quote(message, text);
 }
 
-// A text saved as UTF-16: with its byte order mark, or with every other byte of its first line
-// NUL.
-bool Looks_Like_Utf16(std::string_view text) {
-  if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) return true;
-  const std::string_view line(text.data(), std::min(text.size(), text.find('\n')));
-  if (line.size() < 4) return false;
-  bool even_bytes_nul = true;
-  bool odd_bytes_nul = true;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] != '\0') (i % 2 == 0 ? even_bytes_nul : odd_bytes_nul) = false;
+// The record's text with what was read after it, where that goes on in memory from it.
+std::string_view Record_And_Following(const Fault& fault) {
+  if (fault.following.empty() ||
+      fault.following.data() != fault.record.data() + fault.record.size()) {
+    return fault.record;
   }
-  return even_bytes_nul || odd_bytes_nul;
+  return {fault.record.data(), fault.record.size() + fault.following.size()};
+}
+
+// Of `line` and then `next`, a byte at most: whether its even bytes are all NUL, and whether its
+// odd ones are.
+struct NulHalves {
+  bool even = true;
+  bool odd = true;
+};
+NulHalves Nul_Halves(std::string_view line, std::string_view next = {}) {
+  NulHalves halves;
+  for (std::size_t i = 0; i < line.size() + next.size(); ++i) {
+    if ((i < line.size() ? line[i] : next[i - line.size()]) != '\0') {
+      (i % 2 == 0 ? halves.even : halves.odd) = false;
+    }
+  }
+  return halves;
+}
+
+constexpr std::string_view kLittleEndianMark = "\xff\xfe";
+constexpr std::string_view kBigEndianMark = "\xfe\xff";
+
+// A text saved as UTF-16, told by its first line as the reader gives it, carriage returns
+// dropped, after a byte order mark if one comes first: with the mark, the line ended by UTF-16's
+// line feed, "\n\0" little-endian, "\0\n" big-endian; or, with the mark or without, every other
+// byte of the line NUL, and the line feed, where there is one, between NULs. The byte after the
+// line feed stands in its place, the other half of it in little-endian, of the next character in
+// big-endian, so that a line of one character or none is told too, in two bytes at the least. A
+// dropped carriage return leaves its NUL, which shifts the halves of the rest of the text, but
+// only by a byte that is NUL itself.
+bool Looks_Like_Utf16(std::string_view text) {
+  const bool little_endian_mark = text.starts_with(kLittleEndianMark);
+  const bool big_endian_mark = text.starts_with(kBigEndianMark);
+  if (little_endian_mark || big_endian_mark) text.remove_prefix(2);
+  const std::size_t line_feed = std::min(text.find('\n'), text.size());
+  const std::string_view line(text.data(), line_feed);
+  const std::string_view next =
+      line_feed + 1 < text.size() ? std::string_view(text.data() + line_feed + 1, 1) : "";
+  if (line_feed < text.size()) {
+    if (little_endian_mark && next == std::string_view("\0", 1)) return true;
+    if (big_endian_mark && line.ends_with('\0')) return true;
+    if (!line.ends_with('\0') || (!next.empty() && next[0] != '\0')) return false;
+  }
+  const NulHalves halves = Nul_Halves(line, next);
+  return line.size() + next.size() >= 2 && (halves.even || halves.odd);
+}
+
+// The bytes of the UTF-8 sequence that `lead` would begin: 1 for any byte that begins none.
+std::size_t Sequence_Length(char lead) {
+  const unsigned char byte = static_cast<unsigned char>(lead);
+  return byte >= 0xc2 && byte <= 0xf4 ? (byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2) : 1;
+}
+
+// Whether the file's first record, up to its byte at fault, may be UTF-16 text, for all that the
+// rest of its first line has yet to tell: it begins with a byte order mark of UTF-16, or every
+// other byte of its first line so far is NUL.
+bool May_Be_Utf16(std::string_view record) {
+  if (record.starts_with(kLittleEndianMark) || record.starts_with(kBigEndianMark)) return true;
+  const NulHalves halves =
+      Nul_Halves(std::string_view(record.data(), std::min(record.find('\n'), record.size())));
+  return halves.even || halves.odd;
 }
 
 void Name_Line(platform::Message& message, const Fault& fault) {
@@ -50,14 +105,18 @@ void Name_Later_Line(platform::Message& message, const Fault& fault) {
   if (fault.fault_line != fault.line) message << " on line " << fault.fault_line;
 }
 
-// What is wrong at the record's last byte, and the record up to it.
+// What is wrong at the character that the record's last byte begins, whole as far as it was
+// read, and the record up to it.
 void Word_Found(platform::Message& message, const Fault& fault, std::string_view what) {
+  const std::string_view text = Record_And_Following(fault);
+  const std::size_t at = fault.record.size() - 1;
+  const std::size_t length = Character_Length(std::string_view(text.data() + at, text.size() - at));
   Name_Line(message, fault);
   message << what << ", found ";
-  Quote(message, std::string_view(&fault.record.back(), 1), '\'');
+  Quote(message, std::string_view(text.data() + at, length), '\'');
   Name_Later_Line(message, fault);
   message << " in ";
-  Quote_End_Of(message, fault.record);
+  Quote_End_Of(message, std::string_view(text.data(), at + length));
   message << kNotRead;
 }
 
@@ -75,8 +134,27 @@ std::string_view Plural(std::uint64_t count, std::string_view one, std::string_v
 
 }  // namespace
 
+std::size_t Following_Wanted(std::string_view record, std::string_view following,
+                             bool first_record) {
+  std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
+  if (first_record && May_Be_Utf16(record)) {
+    std::size_t line_feed = record.find('\n');
+    if (line_feed != std::string_view::npos) {
+      // The byte after it, if the record does not hold it.
+      wanted = std::max(wanted, line_feed + 2 - std::min(line_feed + 2, record.size()));
+    } else {
+      line_feed = following.find('\n');
+      wanted = std::max(
+          wanted, std::min(line_feed == std::string_view::npos ? kFollowingLookedAt : line_feed + 2,
+                           kFollowingLookedAt));
+    }
+  }
+  return wanted;
+}
+
 void Word_Fault(const Fault& fault, platform::Message& message) {
-  if (Ends_The_Entries(fault.kind) && fault.first_record && Looks_Like_Utf16(fault.record)) {
+  if (Ends_The_Entries(fault.kind) && fault.first_record &&
+      Looks_Like_Utf16(Record_And_Following(fault))) {
     message << kFileName << ": the file is UTF-16 text, which is not read; save it as UTF-8";
     return;
   }

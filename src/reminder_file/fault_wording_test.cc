@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "reminder_file/reminder_file.h"
 #include "test_streams.h"
 
 namespace ostrevan::reminder_file {
@@ -149,6 +150,114 @@ TEST(Wording, NamesUtf16InsteadOfTheFaultItMakesInTheFirstRecord) {
   fault.record = nuls_between;
   fault.first_record = false;
   EXPECT_NE(Words_For(fault), told);
+}
+
+// What the reader and the words make of `bytes` together, read `piece_size` bytes at a time.
+std::vector<std::string> Told_For(const std::string& bytes,
+                                  std::size_t piece_size = testing::MemorySource::kNever) {
+  testing::MemorySource source(bytes, piece_size);
+  testing::DiagnosticsLog log;
+  ToldFaults told(log);
+  ReminderFile file(source, told);
+  Entry room[4];
+  while (!file.Read_Entries(room).empty()) {
+  }
+  return log.lines();
+}
+
+// The text as UTF-16 of either byte order, from ASCII, with a byte order mark or without.
+std::string Utf16(std::string_view ascii, bool big_endian, bool mark = false) {
+  std::string bytes = mark ? (big_endian ? "\xfe\xff" : "\xff\xfe") : "";
+  for (const char c : ascii) bytes += big_endian ? "\0"s + c : c + "\0"s;
+  return bytes;
+}
+
+// Told from the first line alone: every other byte of it NUL, its line feed's other half or
+// the next character's counted in, so that a line of one character or none is told too; or a
+// byte order mark and the line ended by UTF-16's line feed. Carriage returns, which the reader
+// drops, leave their NULs. Neither a few NULs in a line of plain text, nor a byte order mark
+// before a line that is not UTF-16, is taken for it. The text is read whole and a byte at a
+// time, which must tell the same.
+TEST(Wording, TellsUtf16FromTheFirstLine) {
+  struct Utf16Case {
+    std::string bytes;
+    bool utf16;
+  };
+  const std::string kTold =
+      "ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8";
+  std::vector<Utf16Case> cases;
+  for (const bool big_endian : {false, true}) {
+    for (const bool mark : {false, true}) {
+      for (const std::string_view text :
+           {"Mum;1;2\r\nDad;3;4\r\n", "Mum;1;2\nDad;3;4\n", "\r\nMum;1;2\r\n", "\nMum;1;2\n",
+            "X\r\nMum;1;2\r\n", "X\nMum;1;2\n", "#\r\nMum;1;2\r\n", "Mum;1;2", ";1;2\n",
+            "M;1;2\n"}) {
+        cases.push_back({Utf16(text, big_endian, mark), true});
+      }
+    }
+    // With the mark, a first line that has no NULs, here in Cyrillic, and UTF-16's line feed.
+    const std::string cyrillic = big_endian ? "\x04\x1f\x04\x40" : "\x1f\x04\x40\x04";
+    cases.push_back(
+        {Utf16("", big_endian, true) + cyrillic + Utf16(";1;2\r\nA;1;2\r\n", big_endian), true});
+    cases.push_back({cyrillic + Utf16(";1;2\r\nA;1;2\r\n", big_endian), false});
+  }
+  for (const Utf16Case& c : std::initializer_list<Utf16Case>{
+           {"A\0;\0 rest of the line, plain text\n"s, false},
+           {"A\0;\0\n"s, true},
+           {"Mu\0;\0 plain\n"s, false},
+           // Latin-1 that begins as a byte order mark would, with a typo on its first line.
+           {"\xff\xfeJ\xf6rg;1,2\nAnna;3;4\n", false},
+           {"\xfe\xff J\xf6rg;1,2\nAnna;3;4\n", false},
+           {"\xff\xfeJ\xf6rg;1,2", false},
+           {"\xff\xfe\nAnna;x\n", false},
+           {"\xfe\xff\nAnna;x\n", false},
+           // A line of one byte with a plain one after it; plain text with a typo.
+           {"X\nAnna;x\n", false},
+           {"\0\nAnna;x\n"s, false},
+           {"Anna;x\n", false},
+           {";", false},
+           // Only the first record is looked at.
+           {"A;1;2\n" + Utf16("Mum;1;2\n", false), false},
+       }) {
+    cases.push_back(c);
+  }
+  for (const Utf16Case& c : cases) {
+    const std::vector<std::string> told = Told_For(c.bytes);
+    ASSERT_FALSE(told.empty()) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(told.front() == kTold, c.utf16)
+        << ::testing::PrintToString(c.bytes) << ": " << told.front();
+    EXPECT_EQ(Told_For(c.bytes, 1), told) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// The character found is shown whole, escaped as the quote escapes it, and the record's text
+// with it, however the text came in; a sequence cut short, or none, shows its first byte.
+TEST(Wording, ShowsTheCharacterFoundWhole) {
+  struct FoundCase {
+    std::string bytes;
+    std::string told;
+  };
+  for (const FoundCase& c : std::initializer_list<FoundCase>{
+           {"M\xc3\xbcller;12;\xc3\xbc",
+            "dates:1: the day has no digits, found '\xc3\xbc' in \"M\xc3\xbcller;12;\xc3\xbc\""},
+           {"Typo;12\xe2\x80\x9a"
+            "30\n",
+            "dates:1: no ';' right after the month, found '\xe2\x80\x9a' in "
+            "\"Typo;12\xe2\x80\x9a\""},
+           {"A;\xf0\x9f\x8e\x89;1\n",
+            "dates:1: the month has no digits, found '\xf0\x9f\x8e\x89' in \"A;\xf0\x9f\x8e\x89\""},
+           {"A;1;2\nB;1\xe2\x80\x8b;2\n",
+            "dates:2: no ';' right after the month, found '\\u200b' in \"B;1\\u200b\""},
+           {"A;1;\xe2\x82", "dates:1: the day has no digits, found '\\xe2' in \"A;1;\\xe2\""},
+           {"A;1;\xe2\x82x", "dates:1: the day has no digits, found '\\xe2' in \"A;1;\\xe2\""},
+           {"A;\xc2\x85;1", "dates:1: the month has no digits, found '\\xc2' in \"A;\\xc2\""},
+           {"A;\xff;1", "dates:1: the month has no digits, found '\\xff' in \"A;\\xff\""},
+       }) {
+    const std::vector<std::string> expected = {"ostrevan: " + c.told + kNotRead};
+    EXPECT_EQ(Told_For(c.bytes), expected) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(Told_For(c.bytes, 1), expected)
+        << ::testing::PrintToString(c.bytes) << " a byte at a time";
+  }
 }
 
 // Of the faults that do not end the entries, five of each kind are told, then how many more.

@@ -22,19 +22,15 @@ constexpr SequenceLead kSequenceLeads[] = {
     {0xf0, 0xf0, 4, 0x90, 0xbf}, {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
 };
 
-// Characters that terminals do not show, or that reorder or hide the text around them: the
-// Unicode format characters (bidirectional marks, overrides and isolates, zero-width characters,
-// the byte order mark, tags ...) and the line and paragraph separators.
+// Characters that terminals show as nothing, or that reorder or hide the text around them:
+// Unicode's default-ignorable code points (zero-width characters, variation selectors, Hangul
+// fillers, tags ...), the bidirectional controls, the format characters and the line and
+// paragraph separators, from the table that unseen_characters.py makes of Unicode's data.
 struct CodePointRange {
   char32_t first, last;
 };
 constexpr CodePointRange kUnseenCharacters[] = {
-    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},   {0x06dd, 0x06dd},
-    {0x070f, 0x070f},   {0x0890, 0x0891},   {0x08e2, 0x08e2},   {0x180e, 0x180e},
-    {0x200b, 0x200f},   {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
-    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd}, {0x110cd, 0x110cd},
-    {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0001, 0xe0001},
-    {0xe0020, 0xe007f},
+#include "reminder_file/unseen_characters.inc"
 };
 
 struct Character {
@@ -70,6 +66,11 @@ bool Is_Unseen(char32_t code_point) {
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 }  // namespace
+
+std::size_t Character_Length(std::string_view text) {
+  if (text.empty()) return 0;
+  return std::max<std::size_t>(Decode(text).length, 1);
+}
 
 void Quote(platform::Message& message, std::string_view text, char quote) {
   message << quote;

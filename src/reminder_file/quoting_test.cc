@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,126 @@ TEST(Quote, QuotesEscapingWhatIsNotPrintable) {
     EXPECT_EQ(Quoted(c.text), "\"" + std::string(c.shown) + "\"")
         << ::testing::PrintToString(c.text);
   }
+}
+
+// The table that unseen_characters.py makes of Unicode's data.
+struct UnseenRange {
+  char32_t first, last;
+};
+constexpr UnseenRange kUnseenTable[] = {
+#include "reminder_file/unseen_characters.inc"
+};
+
+std::string Utf8(char32_t c) {
+  std::string bytes;
+  if (c < 0x80) {
+    bytes += static_cast<char>(c);
+  } else if (c < 0x800) {
+    bytes += static_cast<char>(0xc0 | c >> 6);
+  } else if (c < 0x10000) {
+    bytes += static_cast<char>(0xe0 | c >> 12);
+  } else {
+    bytes += static_cast<char>(0xf0 | c >> 18);
+  }
+  for (int shift = c < 0x80 ? -6 : c < 0x800 ? 0 : c < 0x10000 ? 6 : 12; shift >= 0; shift -= 6) {
+    bytes += static_cast<char>(0x80 | ((c >> shift) & 0x3f));
+  }
+  return bytes;
+}
+
+// How Quote shows `c`: raw, or as \uXXXX or \UXXXXXXXX.
+std::string Shown(char32_t c) {
+  const std::string quoted = Quoted(Utf8(c));
+  return quoted.substr(1, quoted.size() - 2);
+}
+
+std::string Escape(char32_t c) {
+  char escape[16];
+  std::snprintf(escape, sizeof escape, c > 0xffff ? "\\U%08x" : "\\u%04x",
+                static_cast<unsigned>(c));
+  return escape;
+}
+
+bool Is_Surrogate(char32_t c) {
+  return c >= 0xd800 && c <= 0xdfff;
+}
+
+// Each range of the table, in order, apart and not adjacent, is escaped to its edges, and the
+// characters just outside it are not; over all of Unicode past the C1 controls, exactly the
+// table's characters are.
+TEST(Quote, EscapesTheUnseenCharactersOfTheTableAsAWhole) {
+  for (std::size_t i = 0; i < std::size(kUnseenTable); ++i) {
+    const UnseenRange& range = kUnseenTable[i];
+    ASSERT_LE(range.first, range.last) << i;
+    if (i > 0) {
+      ASSERT_GT(range.first, kUnseenTable[i - 1].last + 1) << i;
+    }
+    for (const char32_t c : std::initializer_list<char32_t>{
+             range.first, range.first + (range.last - range.first) / 2, range.last}) {
+      EXPECT_EQ(Shown(c), Escape(c)) << std::hex << static_cast<unsigned>(c);
+    }
+    for (const char32_t c : std::initializer_list<char32_t>{range.first - 1, range.last + 1}) {
+      if (c >= 0xa0 && c <= 0x10ffff && !Is_Surrogate(c)) {
+        EXPECT_EQ(Shown(c), Utf8(c)) << std::hex << static_cast<unsigned>(c);
+      }
+    }
+  }
+  std::size_t escaped = 0;
+  std::size_t in_table = 0;
+  for (char32_t c = 0xa0; c <= 0x10ffff; ++c) {
+    if (Is_Surrogate(c)) continue;
+    platform::Message message;
+    const std::string bytes = Utf8(c);
+    Quote(message, bytes);
+    escaped += message.View()[1] == '\\';
+  }
+  for (const UnseenRange& range : kUnseenTable) in_table += range.last - range.first + 1;
+  EXPECT_EQ(escaped, in_table);
+}
+
+// Among them, those that a person cannot see and the tests name: Hangul fillers, variation
+// selectors, the combining grapheme joiner, tags, bidirectional controls and marks, zero-width
+// characters, the soft hyphen, the line and paragraph separators, format characters.
+TEST(Quote, EscapesTheCharactersAPersonCannotSee) {
+  for (const char32_t c :
+       {0x3164, 0x115f, 0x1160, 0xffa0, 0xfe00,  0xfe0f,  0xe0100, 0xe0101, 0xe01ef,
+        0x034f, 0x180b, 0x180e, 0x17b4, 0xe0001, 0xe0020, 0xe007f, 0x061c,  0x200e,
+        0x200f, 0x202a, 0x202e, 0x2066, 0x2069,  0x200b,  0x200d,  0x2060,  0xfeff,
+        0x00ad, 0x2028, 0x2029, 0x0600, 0xfffb,  0x1d173, 0x13430, 0x1bca3}) {
+    EXPECT_EQ(Shown(c), Escape(c)) << std::hex << static_cast<unsigned>(c);
+  }
+  // Visible ones beside them stay.
+  for (const char32_t c : {0x3163, 0x3165, 0x115e, 0x0350, 0xfdff, 0xfe10, 0x2027, 0x202f}) {
+    EXPECT_EQ(Shown(c), Utf8(c)) << std::hex << static_cast<unsigned>(c);
+  }
+}
+
+// Nothing past the view is looked at: a sequence that the view cuts short is no character, though
+// the memory after it holds the bytes that would end it, and the text after the view is not shown.
+TEST(Quote, ReadsNoFurtherThanTheViewItIsGiven) {
+  const std::string buffer =
+      "\xc3\xbc|\xe2\x82\xac|\xf0\x9f\x8e\x89|\xe2\x80\x8b|\xf3\xa0\x84\x81|\xed\x9f\xbf|tail";
+  for (std::size_t start = 0; start < buffer.size();) {
+    const std::size_t end = buffer.find('|', start);
+    if (end == std::string::npos) break;
+    for (std::size_t cut = start + 1; cut < end; ++cut) {
+      const std::string_view view(buffer.data() + start, cut - start);
+      std::string shown;
+      for (const char c : view) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(c));
+        shown += escape;
+      }
+      EXPECT_EQ(Quoted(view), "\"" + shown + "\"") << ::testing::PrintToString(view);
+      EXPECT_EQ(Character_Length(view), 1u) << ::testing::PrintToString(view);
+    }
+    const std::string_view whole(buffer.data() + start, end - start);
+    EXPECT_EQ(Character_Length(whole), whole.size()) << ::testing::PrintToString(whole);
+    start = end + 1;
+  }
+  EXPECT_EQ(Character_Length(std::string_view(buffer.data(), 0)), 0u);
+  EXPECT_EQ(Character_Length("x\xc3\xbc"), 1u);
+  EXPECT_EQ(Character_Length("\xc2\x85"), 1u) << "a C1 control is no character";
 }
 
 TEST(Quote, EscapesOnlyTheQuoteItIsQuotedIn) {

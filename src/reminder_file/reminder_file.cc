@@ -315,7 +315,28 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       const char* const start = Past_White_Space(record, at);
       fault.line = Line_At(start);
       fault.fault_line = Line_At(at);
-      fault.record = std::string_view(start, at + 1 - start);
+      // What the words may look at past the byte at fault is read on, after the text, so that
+      // it is the same however the text came in.
+      const std::size_t from = start - buffer_.data();
+      const std::size_t after = at + 1 - buffer_.data();
+      const auto view = [&](std::size_t first, std::size_t last) {
+        return std::string_view(buffer_.data() + first, last - first);
+      };
+      std::size_t wanted;
+      while ((wanted = Following_Wanted(view(from, after), view(after, end_), first_record_)) >
+                 end_ - after &&
+             !text_ended_) {
+        if (end_ == capacity_) {
+          if (!buffer_.Resize(capacity_ + kFollowingLookedAt, end_)) break;
+          capacity_ += kFollowingLookedAt;
+        }
+        end_ +=
+            input_.Read(buffer_.data() + end_, std::min(capacity_ - end_, wanted - (end_ - after)));
+        text_ended_ = input_.Ended();
+      }
+      buffer_.End_At(end_);
+      fault.record = view(from, after);
+      fault.following = view(after, std::min(end_, after + wanted));
       break;
     }
   }

@@ -180,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"\xef\xbb\xbf"
                      "A",
                      1, 2}}},
+        // Magnitudes that 32 bits would wrap to 2, -2 and 3, inside the 16-bit range.
+        ReaderCase{"NumbersThatWouldWrapIntoSixteenBitsArePassedOver",
+                   "A;4294967298;1\nB;1;4294967298\nC;1;-4294967298\nD;4294967299;3\nE;12;3\n",
+                   {{"E", 12, 3}}},
         ReaderCase{"MonthsOutsideOneToTwelveArePassedOver",
                    "A;0;1\nB;13;1\nC;-1;1\nD;32768;1\nE;12;3\nF;99;1\nG;1;3\n",
                    {{"E", 12, 3}, {"G", 1, 3}}}),

@@ -28,11 +28,13 @@ platform::Message Saying(const char* what, int error_number) {
   return message;
 }
 
-// An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates.
+// An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates; but
+// where anything, a link to no file say, already stands by the name dates, that is not it.
 void Tell_Dates_Not_Opened(int error_number) {
   platform::Message message;
   reminder_file::Word_System_Error(error_number, message);
-  if (error_number == ENOENT && platform::Exists(kDatesWithExtension)) {
+  if (error_number == ENOENT && !platform::Name_Is_Taken(reminder_file::kFileName) &&
+      platform::Exists(kDatesWithExtension)) {
     message << "; there is a " << kDatesWithExtension << " here: name it dates";
   }
   standard_error.Tell(message.View());
