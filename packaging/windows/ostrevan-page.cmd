@@ -15,11 +15,13 @@ if /i not "%~1"=="print" set "folder=%~1"
 shift
 goto arguments
 :found_arguments
-cd /d "%folder%" 2>nul || goto no_folder
+if not exist "%folder%\" goto no_folder
+cd /d "%folder%"
 set "program=%~dp0ostrevan.exe"
 if not exist "%program%" set "program=%~dp0..\ostrevan.exe"
-if not exist "%program%" for %%p in (ostrevan.exe) do set "program=%%~$PATH:p"
-if not exist "%program%" set "program=%ProgramFiles%\Ostrevan\ostrevan.exe"
+if not exist "%program%" set "program="
+if not defined program for %%p in (ostrevan.exe) do set "program=%%~$PATH:p"
+if not defined program set "program=%ProgramFiles%\Ostrevan\ostrevan.exe"
 if not exist "%program%" goto no_program
 rem File Explorer hides extensions: a file made with Notepad is "okay.txt", not "okay".
 if not exist okay if exist okay.txt echo The file "okay" is named "okay.txt" here: rename it to "okay", without ".txt".
