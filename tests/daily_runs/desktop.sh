@@ -13,8 +13,9 @@ build=$(realpath "$1")
 readme=$(realpath "$2")
 examples=$(cd "$here/../../examples" && pwd)
 source "$here/private_root.sh"
-throwaway /usr "$build"
-hide /root /tmp
+# /tmp takes the display's sockets and locks; the build may lie within it, so it is kept in view.
+throwaway /tmp /usr "$build"
+hide /root
 cmake --install "$build" >/dev/null
 export HOME=/root XDG_RUNTIME_DIR=/run/user/0 XDG_CONFIG_DIRS="$private/no-autostart"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
