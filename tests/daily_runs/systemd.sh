@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the shipped user units under systemd's own user service manager, started as a plain
-# process in private namespaces (a cgroup namespace among them), with the program installed by
-# `cmake --install` and lp a stand-in that keeps what it is given: the service is skipped without
-# the folder or okay, prints the page once however often it is started or caught up on one day,
-# prints again on the next, and fails when the program fails.
-# Usage: systemd.sh BUILD_DIR   (as root)
+# process of a fresh account, in private namespaces (a cgroup namespace among them) with a
+# journal of their own, the program installed by `cmake --install` and lp a stand-in that keeps
+# what it is given. The README's setup works on the fresh account; the service is skipped
+# without the folder or okay, prints the page once however often it is started or caught up on
+# one day, prints again on the next, and fails when the program fails or is gone; what it says,
+# a line of dates in error too, `journalctl --user -t ostrevan` shows.
+# Usage: systemd.sh BUILD_DIR README   (as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1")
+readme=$(realpath "$2")
 
 if [ "$$" != 1 ]; then
   # The manager makes control groups below its own: a scratch group of each hierarchy it uses,
@@ -44,26 +47,45 @@ else
   mount -t cgroup -o none,name=systemd cgroup /sys/fs/cgroup/systemd
   mount -t cgroup2 cgroup2 /sys/fs/cgroup/unified
 fi
-throwaway /usr "$build"
-hide /root
+throwaway /usr /etc /home "$build"
+hide /root /var/log/journal
+# journald reads and writes the kernel's log, which is the machine's: here it has none.
+mount --bind /dev/null /dev/kmsg
+useradd --create-home alice
+home=/home/alice
+# The account's own manager makes control groups below its own, as a login's is given them.
+if [ -e /sys/fs/cgroup/cgroup.controllers ]; then
+  chown -R alice: /sys/fs/cgroup
+else
+  chown -R alice: /sys/fs/cgroup/systemd /sys/fs/cgroup/unified
+fi
 # What the manager looks for to know it runs on a system booted with systemd.
 mkdir -p /run/systemd/system
-export XDG_RUNTIME_DIR=/run/user/0
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+runtime=/run/user/$(id -u alice)
+mkdir -p -m 700 "$runtime"
+chown alice: "$runtime"
+# The account's processes run so; as_alice COMMAND... runs COMMAND so.
+alice=(setpriv --reuid=alice --regid=alice --init-groups
+  env HOME="$home" USER=alice LOGNAME=alice XDG_RUNTIME_DIR="$runtime")
+as_alice() { "${alice[@]}" "$@"; }
 kept="$private/kept"
-mkdir "$kept"
+mkdir -m 1777 "$kept"
 stand_in /usr/bin/lp "cat >$kept/.job && mv $kept/.job $kept/job-\$(date +%s%N)"
 cmake --install "$build" >/dev/null
 
-units=/root/.config/systemd/user
-mkdir -p "$units"
-cp "$here/../../examples/ostrevan.service" "$here/../../examples/ostrevan.timer" "$units/"
+/lib/systemd/systemd-journald >"$private/journald.log" 2>&1 &
+journald=$!
+for _ in $(seq 100); do [ -S /run/systemd/journal/stdout ] && break; sleep 0.1; done
+# Into /var/log/journal, as at boot, where each account's lines go to a file of its own.
+journalctl --flush
+
+units=$home/.config/systemd/user
 manager=""
 start_manager() {
-  /lib/systemd/systemd --user >>"$private/manager.log" 2>&1 &
+  "${alice[@]}" /lib/systemd/systemd --user >>"$private/manager.log" 2>&1 &
   manager=$!
   for _ in $(seq 100); do
-    case $(systemctl --user is-system-running 2>/dev/null) in running | degraded) return ;; esac
+    case $(user_systemctl is-system-running 2>/dev/null) in running | degraded) return ;; esac
     sleep 0.1
   done
   echo "the user manager did not start:"
@@ -75,14 +97,21 @@ stop_manager() {
   wait "$manager" || true
   manager=""
 }
-trap '[ -z "$manager" ] || stop_manager' EXIT
+user_systemctl() { as_alice systemctl --user "$@"; }
+trap '[ -z "$manager" ] || stop_manager; kill "$journald"; wait "$journald" || true' EXIT
 start_manager
-systemctl --user enable --now ostrevan.timer 2>/dev/null
-next=$(systemctl --user show ostrevan.timer -p NextElapseUSecRealtime --value)
+# The README's setup, on the fresh account, in the folder of the examples.
+setup=$(sed -n '/^ *mkdir -p ~\/\.config\/systemd\/user$/,/^ *systemctl --user enable --now ostrevan\.timer$/p' "$readme" |
+  sed 's/^ *//')
+[ "$(wc -l <<<"$setup")" == 3 ] || { echo "FAIL: the README's setup of the timer is not found: $setup"; exit 1; }
+[ ! -e "$home/.config" ] || { echo "FAIL: the account is not fresh: $(ls -A "$home/.config")"; exit 1; }
+(cd "$here/../../examples" && as_alice bash -euc "$setup") >"$private/setup.log" 2>&1 ||
+  { echo "FAIL: the README's setup of the timer failed:"; cat "$private/setup.log"; exit 1; }
+next=$(user_systemctl show ostrevan.timer -p NextElapseUSecRealtime --value)
 
 failures=0
 pages() { find "$kept" -name 'job-*' -size +0 | wc -l; }
-service() { systemctl --user show ostrevan.service -p "$1" --value; }
+service() { user_systemctl show ostrevan.service -p "$1" --value; }
 # expect NAME PAGES RESULT: after the step NAME, PAGES pages in all and the service's RESULT
 expect() {
   local result
@@ -94,21 +123,21 @@ expect() {
     failures=$((failures + 1))
   fi
 }
-started() { systemctl --user start ostrevan.service 2>/dev/null; }
+started() { user_systemctl start ostrevan.service 2>/dev/null; }
 
-timer=$(systemctl --user is-active ostrevan.timer)
+timer=$(user_systemctl is-active ostrevan.timer)
 [[ $timer == active && $next == *" 07:30:00 "* ]] ||
   { echo "FAIL: the timer is $timer, next at $next"; failures=$((failures + 1)); }
 started
 expect "started without the folder" 0 "success no"
-mkdir /root/reminders
-cp "$here/../../examples/dates" /root/reminders/
+as_alice mkdir "$home/reminders"
+as_alice cp "$here/../../examples/dates" "$home/reminders/"
 started
 expect "started without okay" 0 "success no"
-touch /root/reminders/okay
+as_alice touch "$home/reminders/okay"
 started
 expect "started" 1 "success yes"
-page=$(cd /root/reminders && ostrevan; echo x)
+page=$(cd "$home/reminders" && ostrevan; echo x)
 [ "$(cat "$kept"/job-*; echo x)" == "$page" ] || { echo "FAIL: the printed page differs"; failures=$((failures + 1)); }
 started
 expect "started again the same day" 1 "exec-condition no"
@@ -116,7 +145,7 @@ expect "started again the same day" 1 "exec-condition no"
 # A morning missed: the timer last ran two days ago, and the manager starts again, as at a login.
 catch_up() {
   stop_manager
-  touch -d "2 days ago" /root/.local/share/systemd/timers/stamp-ostrevan.timer
+  touch -d "2 days ago" "$home/.local/share/systemd/timers/stamp-ostrevan.timer"
   start_manager
   for _ in $(seq 100); do
     [ "$(service InactiveExitTimestampMonotonic)" != 0 ] &&
@@ -126,19 +155,45 @@ catch_up() {
 }
 catch_up
 expect "caught up at the manager's start, the same day" 1 "exec-condition no"
-date -d yesterday +%F >/root/reminders/last-printed
+date -d yesterday +%F >"$home/reminders/last-printed"
 catch_up
 expect "caught up on a day not yet printed" 2 "success yes"
 started
 expect "started after the catching up" 2 "exec-condition no"
 
+# What the run says is in the journal under the unit's name, as the README has it read.
+journal_tells() {  # journal_tells STEP LINE: the journal's lines of the name ostrevan hold LINE
+  local journal
+  journal=$(as_alice journalctl --user -t ostrevan -o cat --no-pager 2>&1)
+  if grep -qF "$2" <<<"$journal"; then
+    echo "systemd, $1: journalctl --user -t ostrevan tells: $2"
+  else
+    echo "FAIL: systemd, $1: journalctl --user -t ostrevan lacks \"$2\":"
+    sed 's/^/  | /' <<<"$journal"
+    failures=$((failures + 1))
+  fi
+}
+date -d yesterday +%F >"$home/reminders/last-printed"
+echo "Typo;12,30" >>"$home/reminders/dates"
+started
+expect "a line of dates in error" 3 "success yes"
+journal_tells "a line of dates in error" \
+  "ostrevan: dates:$(wc -l <"$home/reminders/dates"): no ';' right after the month"
+
 # The program fails: its clock lies beyond the years a page can show.
-date -d yesterday +%F >/root/reminders/last-printed
+date -d yesterday +%F >"$home/reminders/last-printed"
 mkdir "$units/ostrevan.service.d"
 printf '%s\n' "[Service]" "Environment=FAKETIME=+1000000y" \
   "Environment=LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 | head -n 1)" \
   >"$units/ostrevan.service.d/clock.conf"
-systemctl --user daemon-reload
+user_systemctl daemon-reload
 if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); fi
-expect "the program failing" 2 "exit-code yes"
+expect "the program failing" 3 "exit-code yes"
+journal_tells "the program failing" "ostrevan: cannot read today's date from the clock"
+
+rm "$units/ostrevan.service.d/clock.conf" /usr/local/bin/ostrevan
+user_systemctl daemon-reload
+if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); fi
+expect "the program gone" 3 "exit-code yes"
+journal_tells "the program gone" "ostrevan: command not found"
 [ "$failures" == 0 ]
