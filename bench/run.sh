@@ -13,8 +13,8 @@ for tool in hyperfine /usr/bin/time cmake; do
 done
 
 build="$repo/build-bench"
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DOSTREVAN_BUILD_BENCH=ON \
-  -DOSTREVAN_BUILD_TESTS=OFF >/dev/null
+# The program as the release preset builds it, link-time optimisation included.
+(cd "$repo" && cmake --preset release -B "$build" -DOSTREVAN_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null)
 cmake --build "$build" -j >/dev/null
 ostrevan="$build/ostrevan"
 generate="$build/bench/generate_dates"

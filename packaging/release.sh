@@ -4,8 +4,18 @@
 # Usage: packaging/release.sh [COMMIT [FOLDER]]   (HEAD, and out/ at the top of the tree, by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-commit=$(git rev-parse --verify "${1:-HEAD}^{commit}")
+release=${1:-HEAD}
 folder=${2:-out}
+if ! commit=$(git rev-parse --verify -q "$release^{commit}"); then
+  if [[ $release =~ ^v([0-9]+\.[0-9]+\.[0-9]+)$ ]]; then
+    echo "release.sh: there is no tag $release here; with the release's commit checked out, make it" >&2
+    echo "with the line below, then run this again (or fetch it: git fetch --tags):" >&2
+    echo "  git tag -a $release -m \"Ostrevan ${BASH_REMATCH[1]}\"" >&2
+  else
+    echo "release.sh: $release names no commit here" >&2
+  fi
+  exit 1
+fi
 
 shown() {  # shown FILE SED_SCRIPT: what the script prints of FILE at the commit
   git show "$commit:$1" | sed -nE "$2"

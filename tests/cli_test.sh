@@ -56,8 +56,8 @@ check_exact() {  # check_exact NAME EXPECTED ACTUAL
 # The preload is loaded as itself rather than through the faketime wrapper, whose semaphore, left
 # behind when a run is ended by timeout, made a later wrapper of the same process id fail.
 elf_class() { od -An -j4 -N1 -tu1 "$1" | tr -d ' '; }
-faketime_library=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1 \
-  /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+faketime_library=$(ls /usr/lib/*/faketime/libfaketime.so.1 /usr/lib64/faketime/libfaketime.so.1 \
+  /usr/lib/faketime/libfaketime.so.1 /usr/local/lib/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
 fake_clock=""
 if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
   echo "a sanitized build: the cases under faketime did not run, and the real clock is used"
@@ -122,90 +122,97 @@ No noted dates to report...
 $stars
 "$'\f\f'
 
-# Runs the program in directory $1 with the remaining arguments; sets out, err and status. Of
-# standard error under wine, only the program's lines: wine may first say that its own files
-# look out of date.
-run_in() {
-  local dir=$1
-  shift
-  (cd "$dir" && ostrevan "$@" >"$scratch/out" 2>"$scratch/err")
+# run DIR COMMAND...: runs COMMAND in DIR, and sets status, out (its standard output as it
+# stands) and err (the program's lines of its standard error: under wine, wine may first say that
+# its own files look out of date). What the shell says of a run ended by a signal is not kept.
+run() {
+  (cd "$1" && "${@:2}" >"$scratch/out" 2>"$scratch/err") 2>/dev/null
   status=$?
   out=$(cat "$scratch/out"; echo x)
   out=${out%x}
   err=$(told <"$scratch/err")
 }
+run_in() { run "$1" ostrevan "${@:2}"; }  # run_in DIR ARGUMENT...: the program, run there
 told() {  # the program's lines of the standard error given, each ending in a line feed
   if [ -n "$windows" ]; then tr -d '\r' | grep -a '^ostrevan: '; else cat; fi
+}
+# expect NAME STATUS PAGE STDERR: what the last run was to give. The page's line feeds stand for
+# the page's line end, and @FILE for FILE's text; a - leaves the page, or standard error, unchecked.
+expect() {
+  check "$1: status" "$2" "$status"
+  case $3 in
+    -) ;;
+    @*) check "$1: page" "$(cat "${3#@}"; echo x)" "${out}x" ;;
+    *) check "$1: page" "$3" "$out" ;;
+  esac
+  [ "$4" == - ] || check_exact "$1: stderr" "$4" "$err"
+}
+# The ways a run's descriptors are set, for run: COMMAND with standard input closed, standard
+# output closed or a full disk, standard error on standard output, or standard output a pipe whose
+# reader goes after 10 bytes.
+input_closed() { "$@" <&-; }
+output_closed() { "$@" >&-; }
+output_full() { "$@" >/dev/full; }
+both_outputs() { "$@" 2>&1; }
+closed_pipe() {
+  "$@" | head -c 10 >/dev/null
+  return "${PIPESTATUS[0]}"
 }
 
 mkdir "$scratch/clock"
 touch "$scratch/clock/okay"
 printf 'Today;%d;%d\nFar ahead;%d;%d\nTomorrow;%d;%d\n' "$month" "$day" "$far_month" "$far_day" \
   "$next_month" "$next_day" >"$scratch/clock/dates"
-run_in "$scratch/clock"
 expected="$(banner "$month" "$day")
 $month $day ---> 0 days before Today
 $next_month $next_day ---> 1 days before Tomorrow
 $stars
 "$'\f'
-check "today's page" "$expected" "$out"
-check "today's page: status" 0 "$status"
-check_exact "today's page: stderr" "" "$err"
-
+run_in "$scratch/clock"
+expect "today's page" 0 "$expected" ""
 run_in "$scratch/clock" --help -x dates
-check "arguments change nothing" "$expected" "$out"
+expect "arguments change nothing" 0 "$expected" ""
 
 # With standard input closed, okay is opened on descriptor 0; nothing changes. Run with the real
 # clock, as a preload may take descriptor 0 before the program opens anything; unless midnight
 # passed meanwhile, the day is the test's.
 direct=("${emulator[@]}" "$program")
-(cd "$scratch/clock" && "${direct[@]}" <&- >"$scratch/out" 2>"$scratch/err")
-closed_input_status=$?
-if [ "$(date +%F)" == "$today" ]; then
-  check "closed standard input: status" 0 "$closed_input_status"
-  check "closed standard input: page" "$expected"x "$(cat "$scratch/out"; echo x)"
-  check_exact "closed standard input: stderr" "" "$(told <"$scratch/err")"
-fi
+run "$scratch/clock" input_closed "${direct[@]}"
+[ "$(date +%F)" == "$today" ] && expect "closed standard input" 0 "$expected" ""
 
 mkdir "$scratch/no_marker"
 cp "$scratch/clock/dates" "$scratch/no_marker/"
 run_in "$scratch/no_marker"
-check_exact "no run marker: no output" "" "$out$err"
-check "no run marker: status" 0 "$status"
+expect "no run marker" 0 "" ""
 
 # The reminder file that cannot be read: the page says so, and standard error says why.
 mkdir -p "$scratch/unreadable/dates"
 touch "$scratch/unreadable/okay"
 run_in "$scratch/unreadable"
-check "dates is a directory: page" "$unread_page" "$out"
-check "dates is a directory: status" 0 "$status"
 # Windows does not open a directory as a file.
-check_exact "dates is a directory: stderr" \
-  "ostrevan: dates: ${words[$([ -n "$windows" ] && echo EACCES || echo EISDIR)]}" "$err"
+expect "dates is a directory" 0 "$unread_page" \
+  "ostrevan: dates: ${words[$([ -n "$windows" ] && echo EACCES || echo EISDIR)]}"
 rmdir "$scratch/unreadable/dates"
 run_in "$scratch/unreadable"
-check "dates is missing: page" "$unread_page" "$out"
-check_exact "dates is missing: stderr" "ostrevan: dates: ${words[ENOENT]}" "$err"
+expect "dates is missing" 0 "$unread_page" "ostrevan: dates: ${words[ENOENT]}"
 # As Notepad saves it, where the desktop hides the extension.
 printf 'A;1;2\n' >"$scratch/unreadable/dates.txt"
 run_in "$scratch/unreadable"
-check "dates is missing beside dates.txt: page" "$unread_page" "$out"
-check_exact "dates is missing beside dates.txt: stderr" \
-  "ostrevan: dates: ${words[ENOENT]}; there is a dates.txt here: name it dates" "$err"
+expect "dates is missing beside dates.txt" 0 "$unread_page" \
+  "ostrevan: dates: ${words[ENOENT]}; there is a dates.txt here: name it dates"
 # But not where something stands by the name dates, a link to no file too, or where dates fails
 # for another reason than being missing.
 mkdir "$scratch/unreadable/dates"
 run_in "$scratch/unreadable"
-check_exact "dates is a directory beside dates.txt: stderr" \
-  "ostrevan: dates: ${words[$([ -n "$windows" ] && echo EACCES || echo EISDIR)]}" "$err"
+expect "dates is a directory beside dates.txt" 0 "$unread_page" \
+  "ostrevan: dates: ${words[$([ -n "$windows" ] && echo EACCES || echo EISDIR)]}"
 rmdir "$scratch/unreadable/dates"
 if [ -z "$windows" ]; then
   for target in dates no_such_file; do
     ln -s "$target" "$scratch/unreadable/dates"
     run_in "$scratch/unreadable"
-    check "dates a link to $target beside dates.txt: page" "$unread_page" "$out"
-    check_exact "dates a link to $target beside dates.txt: stderr" \
-      "ostrevan: dates: ${words[$([ "$target" == dates ] && echo ELOOP || echo ENOENT)]}" "$err"
+    expect "dates a link to $target beside dates.txt" 0 "$unread_page" \
+      "ostrevan: dates: ${words[$([ "$target" == dates ] && echo ELOOP || echo ENOENT)]}"
     rm "$scratch/unreadable/dates"
   done
 fi
@@ -213,8 +220,7 @@ rm "$scratch/unreadable/dates.txt"
 if [ -z "$windows" ]; then
   ln -s dates "$scratch/unreadable/dates"
   run_in "$scratch/unreadable"
-  check "dates is a link to itself: page" "$unread_page" "$out"
-  check_exact "dates is a link to itself: stderr" "ostrevan: dates: ${words[ELOOP]}" "$err"
+  expect "dates is a link to itself" 0 "$unread_page" "ostrevan: dates: ${words[ELOOP]}"
   rm "$scratch/unreadable/dates"
 fi
 
@@ -226,8 +232,7 @@ if [ -z "$windows" ]; then
   for target in okay "$(printf 'x%.0s' {1..300})"; do
     ln -s "$target" "$scratch/okay_links/okay"
     run_in "$scratch/okay_links"
-    check_exact "okay a link to ${target:0:8}: silent" "" "$out$err"
-    check "okay a link to ${target:0:8}: status" 0 "$status"
+    expect "okay a link to ${target:0:8}" 0 "" ""
     rm "$scratch/okay_links/okay"
   done
 fi
@@ -239,20 +244,18 @@ touch "$scratch/fixtures/okay"
 for dates in "$pages"/*.dates; do
   name=$(basename "$dates" .dates)
   cp "$dates" "$scratch/fixtures/dates"
-  run_in "$scratch/fixtures"
   told=""
   [ -e "$pages/$name.told" ] && told=$(cat "$pages/$name.told")
-  check_exact "fixture $name: stderr" "$told" "$err"
+  # The page is the one of the day the fixture is read on, which page_test checks.
+  run_in "$scratch/fixtures"
+  expect "fixture $name" 0 - "$told"
 done
 
 # Where standard output is not usable, the clock does not matter.
-(cd "$scratch/clock" && "${direct[@]}" >/dev/full 2>"$scratch/err")
-check "full disk: status" 1 "$?"
-check_exact "full disk: message" "ostrevan: write error: ${words[ENOSPC]}" "$(told <"$scratch/err")"
-
-(cd "$scratch/clock" && "${direct[@]}" >&- 2>"$scratch/err")
-check "closed output: status" 1 "$?"
-check_exact "closed output: message" "ostrevan: write error: ${words[EBADF]}" "$(told <"$scratch/err")"
+run "$scratch/clock" output_full "${direct[@]}"
+expect "full disk" 1 - "ostrevan: write error: ${words[ENOSPC]}"
+run "$scratch/clock" output_closed "${direct[@]}"
+expect "closed output" 1 - "ostrevan: write error: ${words[EBADF]}"
 
 # A long page, every entry listed today.
 mkdir "$scratch/long_page"
@@ -264,23 +267,20 @@ for ((i = 0; i < 20000; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$mon
 # Signals that end other tools that write end this one too, with no message: a reader that
 # stops early (SIGPIPE), a file size limit (SIGXFSZ). Windows has neither.
 if [ -z "$windows" ]; then
-  (cd "$scratch/long_page" && "${direct[@]}" 2>"$scratch/err" | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}")
-  check "closed pipe: status" 141 "$?"
-  check_exact "closed pipe: stderr" "" "$(cat "$scratch/err")"
+  run "$scratch/long_page" closed_pipe "${direct[@]}"
+  expect "closed pipe" 141 - ""
 
-  limited_size() {  # limited_size TRAP: the long page into a file of at most 4 KiB
-    (cd "$scratch/long_page" && bash -c 'trap "$1" XFSZ; ulimit -f 4; exec "${@:2}"' - "$1" \
-      "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err") 2>/dev/null
+  # size_limited TRAP KIB COMMAND...: COMMAND writing files of at most KIB KiB; what the shell
+  # says of its end by SIGXFSZ is dropped, what it says itself kept.
+  size_limited() {
+    { bash -c 'trap "$1" XFSZ; ulimit -f "$2"; exec "${@:3}"' - "$@" 2>&3 3>&-; } 3>&2 2>/dev/null
   }
-  limited_size -
-  check "file size limit: status" 153 "$?"
-  check_exact "file size limit: stderr" "" "$(cat "$scratch/err")"
+  run "$scratch/long_page" size_limited - 4 "${emulated[@]}" "$program"
+  expect "file size limit" 153 - ""
   # Ignored, the signal leaves a write that fails part way: what went out is the page's start.
-  limited_size ""
-  check "write failing part way: status" 1 "$?"
-  check "write failing part way: message" "ostrevan: write error: ${words[EFBIG]}" "$(cat "$scratch/err")"
-  check "write failing part way: the page's first 4 KiB" "$(head -c 4096 "$scratch/long_page.page" | od -c)" \
-    "$(od -c "$scratch/out")"
+  head -c 4096 "$scratch/long_page.page" >"$scratch/first_4_kib"
+  run "$scratch/long_page" size_limited "" 4 "${emulated[@]}" "$program"
+  expect "write failing part way" 1 "@$scratch/first_4_kib" "ostrevan: write error: ${words[EFBIG]}"
 
   # A page that goes out in one write, of which the system takes the first KiB.
   mkdir "$scratch/short_page"
@@ -288,12 +288,10 @@ if [ -z "$windows" ]; then
   for ((i = 0; i < 60; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$month" "$day"; done \
     >"$scratch/short_page/dates"
   (cd "$scratch/short_page" && ostrevan >"$scratch/short_page.page")
-  (cd "$scratch/short_page" && bash -c 'trap "" XFSZ; ulimit -f 1; exec "${@}"' - "${run_command[@]}" \
-    >"$scratch/out" 2>"$scratch/err") 2>/dev/null
-  check "one write failing part way: status" 1 "$?"
-  check "one write failing part way: message" "ostrevan: write error: ${words[EFBIG]}" "$(cat "$scratch/err")"
-  check "one write failing part way: the page's first KiB of $(wc -c <"$scratch/short_page.page")" \
-    "$(head -c 1024 "$scratch/short_page.page" | od -c)" "$(od -c "$scratch/out")"
+  head -c 1024 "$scratch/short_page.page" >"$scratch/first_kib"
+  run "$scratch/short_page" size_limited "" 1 "${run_command[@]}"
+  expect "one write failing part way, of a page of $(wc -c <"$scratch/short_page.page") bytes" 1 \
+    "@$scratch/first_kib" "ostrevan: write error: ${words[EFBIG]}"
 
   # Standard error a pipe whose reader has gone: what it would say is dropped, and the page and
   # the status are as on a clean standard error. The pipe is a FIFO whose only reader is closed.
@@ -302,17 +300,15 @@ if [ -z "$windows" ]; then
   { cat "$scratch/long_page/dates"; printf 'Passed over;25;1\nTypo;1,2\n'; } >"$scratch/unheard/dates"
   (cd "$scratch/unheard" && ostrevan >"$scratch/unheard.page" 2>"$scratch/unheard.told")
   mkfifo "$scratch/no_reader"
-  unheard() {  # unheard: runs the program there, with standard error the FIFO without a reader
-    (cd "$scratch/unheard" && exec 3<>"$scratch/no_reader" 4>"$scratch/no_reader" 3<&- &&
-      "${run_command[@]}" 2>&4)
+  unheard() {  # unheard COMMAND...: COMMAND with standard error the FIFO without a reader
+    exec 3<>"$scratch/no_reader" 4>"$scratch/no_reader" 3<&- && "$@" 2>&4
   }
-  unheard >"$scratch/out"
-  check "standard error without a reader: status" 0 "$?"
-  check_exact "standard error without a reader: the page" "" "$(cmp "$scratch/unheard.page" "$scratch/out" 2>&1)"
-  check "standard error without a reader: it had lines to say" 2 "$(wc -l <"$scratch/unheard.told")"
+  check "standard error without a reader: it has lines to say" 2 "$(wc -l <"$scratch/unheard.told")"
+  run "$scratch/unheard" unheard "${run_command[@]}"
+  expect "standard error without a reader" 0 "@$scratch/unheard.page" -
   # SIGPIPE on standard output still ends the run.
-  unheard | head -c 10 >/dev/null
-  check "standard error without a reader, closed pipe: status" 141 "${PIPESTATUS[0]}"
+  run "$scratch/unheard" closed_pipe unheard "${run_command[@]}"
+  expect "standard error without a reader, closed pipe" 141 - -
 
   # Standard error a log past the file size limit, as `2>>log` under `ulimit -f` makes it, full or
   # with room for part of a line: what it would say is dropped, or cut where the room ends, and
@@ -344,8 +340,8 @@ for ((i = 0; i < 6000; i++)); do
 done >"$scratch/one_file/dates"
 printf 'Typo;1,2\n' >>"$scratch/one_file/dates"
 (cd "$scratch/one_file" && ostrevan >"$scratch/one_file.page" 2>"$scratch/one_file.told")
-(cd "$scratch/one_file" && ostrevan >"$scratch/out" 2>&1)
-check "one file: status" 0 "$?"
+run "$scratch/one_file" both_outputs ostrevan
+expect "one file" 0 - -
 ours() { tr -d '\r' | grep -a "$@" '^ostrevan: '; }  # ours [-v]: the program's lines, or the others
 check "one file: lines told" 7 "$(ours <"$scratch/one_file.told" | wc -l)"
 check_exact "one file: the lines told, whole" "$(ours <"$scratch/one_file.told")" "$(ours <"$scratch/out")"
@@ -359,10 +355,8 @@ if [ -z "$windows" ]; then
   mkdir "$scratch/fifos"
   mkfifo "$scratch/fifos/okay"
   fifo_case() {  # fifo_case NAME EXPECTED_PAGE EXPECTED_STDERR: the writer is running
-    (cd "$scratch/fifos" && timeout 20 "${run_command[@]}" >"$scratch/out" 2>"$scratch/err")
-    check "$1: status" 0 "$?"
-    check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
-    check_exact "$1: stderr" "$3" "$(cat "$scratch/err")"
+    run "$scratch/fifos" timeout 20 "${run_command[@]}"
+    expect "$1" 0 "$2" "$3"
     kill "$writer" 2>/dev/null
     wait
     rm -f "$scratch/fifos/dates"
@@ -422,17 +416,14 @@ else
   mkdir "$scratch/hostile"
   touch "$scratch/hostile/okay"
   limited() {  # limited KIB: runs the program in the hostile folder with that much address space
-    (cd "$scratch/hostile" && bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program" \
-      >"$scratch/out" 2>"$scratch/err")
+    run "$scratch/hostile" bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program"
   }
   today_record=$(printf 'Today;%d;%d\n' "$month" "$day")
   listed_today="$(banner "$month" "$day")
 $month $day ---> 0 days before Today"
   hostile_case() {  # hostile_case NAME EXPECTED_PAGE EXPECTED_STDERR: dates is in place
     limited 32768
-    check "$1: status" 0 "$?"
-    check "$1: page" "$2"x "$(cat "$scratch/out"; echo x)"
-    check_exact "$1: stderr" "$3" "$(cat "$scratch/err")"
+    expect "$1" 0 "$2" "$3"
     rm -f "$scratch/hostile/dates"
     wait
   }
@@ -469,10 +460,7 @@ $stars
   # Memory that runs out all the same: what the page has so far goes out, and the run fails.
   ln -s /dev/zero "$scratch/hostile/dates"
   limited 10240
-  check "out of memory: status" 1 "$?"
-  check "out of memory: page so far" "$(banner "$month" "$day")
-x" "$(cat "$scratch/out"; echo x)"
-  check "out of memory: message" "ostrevan: out of memory" "$(cat "$scratch/err")"
+  expect "out of memory, the page so far" 1 "$(banner "$month" "$day")"$'\n' "ostrevan: out of memory"
 
   # Whatever the limit, the program either cannot be loaded at all or ends by its own word.
   rm -f "$scratch/hostile/dates"
@@ -480,7 +468,6 @@ x" "$(cat "$scratch/out"; echo x)"
   outcomes=""
   for ((kib = 1024; kib <= 8192; kib += 64)); do
     limited "$kib"
-    status=$?
     case $status in
       0) outcomes+=0 ;;
       1) [ "$(cat "$scratch/err")" == "ostrevan: out of memory" ] && outcomes+=1 || outcomes+="($kib: $(head -c 80 "$scratch/err"))" ;;
@@ -546,49 +533,36 @@ if [ -z "${OSTREVAN_FAILING_CALLS:-}" ]; then
 else
   preloads="$OSTREVAN_FAILING_CALLS${fake_clock:+ $faketime_library}"
   failing() {  # failing DIR VARIABLE=VALUE...: runs the program in DIR with the calls failing so
-    (cd "$1" && "$fresh_id" env "${@:2}" LD_PRELOAD="$preloads" FAKETIME_FMT=%s FAKETIME="$(at "$today 12:00:00")" \
-      TZ=UTC0 "$program" >"$scratch/out" 2>"$scratch/err")
+    run "$1" "$fresh_id" env "${@:2}" LD_PRELOAD="$preloads" FAKETIME_FMT=%s \
+      FAKETIME="$(at "$today 12:00:00")" TZ=UTC0 "$program"
   }
   for error in EIO ENOMEM EMFILE ENFILE; do
     failing "$scratch/clock" OSTREVAN_FAIL_OPEN=okay:$error
-    check "okay failing with $error: status" 1 "$?"
-    check_exact "okay failing with $error: message, no page" "ostrevan: okay: ${words[$error]}" \
-      "$(cat "$scratch/out" "$scratch/err")"
+    expect "okay failing with $error" 1 "" "ostrevan: okay: ${words[$error]}"
   done
   failing "$scratch/clock" OSTREVAN_FAIL_OPEN=okay:EACCES
-  check "okay not to be read: status" 0 "$?"
-  check_exact "okay not to be read: silent" "" "$(cat "$scratch/out" "$scratch/err")"
+  expect "okay not to be read" 0 "" ""
   for error in EIO ENOMEM EMFILE EACCES; do
     failing "$scratch/clock" OSTREVAN_FAIL_OPEN=dates:$error
-    check "dates failing with $error: status" 0 "$?"
-    check "dates failing with $error: page" "$unread_page"x "$(cat "$scratch/out"; echo x)"
-    check_exact "dates failing with $error: message" "ostrevan: dates: ${words[$error]}" "$(cat "$scratch/err")"
+    expect "dates failing with $error" 0 "$unread_page" "ostrevan: dates: ${words[$error]}"
   done
   # Nor is dates.txt a hint where dates, with nothing by that name, fails for another reason.
   printf 'A;1;2\n' >"$scratch/unreadable/dates.txt"
   for error in EIO EACCES; do
     failing "$scratch/unreadable" OSTREVAN_FAIL_OPEN=dates:$error
-    check "dates failing with $error beside dates.txt: page" "$unread_page"x "$(cat "$scratch/out"; echo x)"
-    check_exact "dates failing with $error beside dates.txt: message" "ostrevan: dates: ${words[$error]}" \
-      "$(cat "$scratch/err")"
+    expect "dates failing with $error beside dates.txt" 0 "$unread_page" "ostrevan: dates: ${words[$error]}"
   done
   rm "$scratch/unreadable/dates.txt"
   # An opening of okay or of dates that a signal interrupts is made again.
   for name in okay dates; do
     failing "$scratch/clock" OSTREVAN_INTERRUPT_OPEN=$name
-    check "opening $name interrupted: status" 0 "$?"
-    check "opening $name interrupted: the page" "$expected"x "$(cat "$scratch/out"; echo x)"
-    check_exact "opening $name interrupted: nothing said" "" "$(cat "$scratch/err")"
+    expect "opening $name interrupted" 0 "$expected" ""
   done
   failing "$scratch/clock" OSTREVAN_FAIL_CLOSE=EIO
-  check "closing output failing: status" 1 "$?"
-  check "closing output failing: the whole page" "$expected"x "$(cat "$scratch/out"; echo x)"
-  check_exact "closing output failing: message" "ostrevan: write error: ${words[EIO]}" "$(cat "$scratch/err")"
+  expect "closing output failing, the whole page" 1 "$expected" "ostrevan: write error: ${words[EIO]}"
   for calls in OSTREVAN_SHORT_WRITES=7 OSTREVAN_INTERRUPT_READS=1; do
     failing "$scratch/long_page" "$calls"
-    check "$calls: status" 0 "$?"
-    check_exact "$calls: the whole page, nothing said" "" \
-      "$(cmp "$scratch/long_page.page" "$scratch/out" 2>&1; cat "$scratch/err")"
+    expect "$calls, the whole page" 0 "@$scratch/long_page.page" ""
   done
 fi
 
@@ -600,8 +574,8 @@ if [ -n "$fake_clock" ]; then
     "past_32_bit_time 2038-01-20"; do
     read -r fixture day <<<"$faked"
     cp "$pages/$fixture.dates" "$scratch/faked/dates"
-    (cd "$scratch/faked" && TZ=UTC0 faked "$(at "$day 12:00:00")" "${emulated[@]}" "$program" >"$scratch/out")
-    check "faked clock page, $day" "$(cat "$pages/$fixture.page"; echo x)" "$(cat "$scratch/out"; echo x)"
+    run "$scratch/faked" faked "$(at "$day 12:00:00")" env TZ=UTC0 "${emulated[@]}" "$program"
+    expect "faked clock page, $day" 0 "@$pages/$fixture.page" ""
   done
 
   # The date is the local one: at 11:00 on 31 December in universal time, it is already New
@@ -616,24 +590,19 @@ if [ -n "$fake_clock" ]; then
       [ "${listed[i]}" == 12 ] && name="New Year's Eve"
       expected_page+=$'\n'"${listed[i]} ${listed[i + 1]} ---> ${listed[i + 2]} days before $name"
     done
-    (cd "$scratch/faked" && faked "$(at "2027-12-31 11:00:00")" env TZ="$tz" "${emulated[@]}" "$program" \
-      >"$scratch/out")
-    check "time zone $tz" "$expected_page
+    run "$scratch/faked" faked "$(at "2027-12-31 11:00:00")" env TZ="$tz" "${emulated[@]}" "$program"
+    expect "time zone $tz" 0 "$expected_page
 $stars
-"$'\f'x "$(cat "$scratch/out"; echo x)"
+"$'\f' ""
   done
 
   # A clock a million years on gives no date that the page can show: the run fails, saying so;
   # but without okay it ends at once, silently, before the clock is read.
-  (cd "$scratch/faked" && faked '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
-  check "unreadable clock: status" 1 "$?"
-  check "unreadable clock: no page" "" "$(cat "$scratch/out")"
-  check_exact "unreadable clock: message" "ostrevan: cannot read today's date from the clock" \
-    "$(told <"$scratch/err")"
+  run "$scratch/faked" faked '+1000000y' "${emulated[@]}" "$program"
+  expect "unreadable clock" 1 "" "ostrevan: cannot read today's date from the clock"
   rm "$scratch/faked/okay"
-  (cd "$scratch/faked" && faked '+1000000y' "${emulated[@]}" "$program" >"$scratch/out" 2>"$scratch/err")
-  check "unreadable clock, no okay: status" 0 "$?"
-  check_exact "unreadable clock, no okay: silent" "" "$(cat "$scratch/out"; told <"$scratch/err")"
+  run "$scratch/faked" faked '+1000000y' "${emulated[@]}" "$program"
+  expect "unreadable clock, no okay" 0 "" ""
 fi
 
 echo "cli: $passes passed, $failures failed"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# the RPM: rpmbuild from the release tarball with Fedora's macros, its tests run, rpmlint, its files
+# needs: git cmake make g++ libgtest-dev faketime rpm rpmlint elfutils cpio file
+source "$(dirname "$0")/../lib.sh"
+release_tarball
+# Debian's rpm has no database of the build's needs (--nodeps), nor Fedora's cmake macros and
+# debuginfo step, which packaging/rpm/fedora.macros defines as Fedora does; the distribution's
+# build system sets the packager.
+rm -rf build-rpm && mkdir -p build-rpm/SOURCES build-rpm/tmp
+cp "$tarball" build-rpm/SOURCES/
+tar -xzOf "$tarball" "ostrevan-$version/packaging/rpm/ostrevan.spec" >build-rpm/ostrevan.spec
+rpmbuild -ba --nodeps --load packaging/rpm/fedora.macros --define "_topdir $PWD/build-rpm" \
+  --define "_tmppath $PWD/build-rpm/tmp" --define "_smp_build_ncpus $jobs" \
+  build-rpm/ostrevan.spec >build-rpm/build.log 2>&1 || { tail -n 60 build-rpm/build.log; exit 1; }
+grep -E '^100% tests passed|^cli: ' build-rpm/build.log || { echo "the RPM's build ran no tests"; exit 1; }
+rpm_file=build-rpm/RPMS/x86_64/ostrevan-$version-1.x86_64.rpm
+ls "build-rpm/RPMS/x86_64/ostrevan-debuginfo-$version-1.x86_64.rpm"
+rpmlint -c packaging/rpm/rpmlint.toml "$rpm_file" build-rpm/SRPMS/ostrevan-"$version"-1.src.rpm \
+  build-rpm/ostrevan.spec
+listed=$(rpm -qlp "$rpm_file" | grep -v '^/usr/lib/\.build-id' | tr '\n' ' ')
+docs=/usr/share/doc/ostrevan-$version
+expected="/usr/bin/ostrevan /usr/bin/ostrevan-notify $docs $docs/README.md $docs/changelog $docs/examples \
+$docs/examples/crontab $docs/examples/dates $docs/examples/ostrevan.desktop $docs/examples/ostrevan.service \
+$docs/examples/ostrevan.timer $docs/examples/profile \
+/usr/share/licenses/ostrevan-$version /usr/share/licenses/ostrevan-$version/LICENSE \
+/usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz "
+[ "$listed" == "$expected" ] || { echo "the RPM holds: $listed"; exit 1; }
+rpm -qp --recommends "$rpm_file" | grep -qx 'cups-client' || { echo "the RPM does not recommend cups-client"; exit 1; }
+if rpm -qp --requires "$rpm_file" | grep -q 'libstdc++'; then echo "the RPM requires the C++ runtime"; exit 1; fi
+root=$(mktemp -d)
+(cd "$root" && rpm2cpio "$OLDPWD/$rpm_file" | cpio -idm --quiet)
+file "$root/usr/bin/ostrevan" | grep -q ', stripped' || { echo "the RPM's program is not stripped"; exit 1; }
+page=$(cd examples && "$root/usr/bin/ostrevan")
+grep -q "^Ostrevan - Ver 1.0$" <<<"$page" || { echo "the RPM's program printed no page"; exit 1; }
+rm -rf "$root"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# the crontab under Debian's cron: the page whole, nothing without okay, failures logged
+# needs: git cmake make g++ libgtest-dev faketime dpkg-dev debhelper cron iproute2
+source "$(dirname "$0")/../lib.sh"
+quick_start_build
+# The .deb of the Debian source package, as a user installs it.
+debian_package
+bash tests/daily_runs/cron.sh build README.md "$deb"
