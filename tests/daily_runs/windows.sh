@@ -69,6 +69,9 @@ shown=$(cd / && printf '\r\n' | timeout 60 "$wine" cmd /c "Z:${scratch//\//\\}\\
 
 # The task definition, made a task by README.txt's line in wine's Task Scheduler, which keeps
 # its settings; wine's keeps neither its trigger nor its action, which are read from the file.
+# The server that `wineboot --init` ran in keeps its services' database locked, and the Task
+# Scheduler then takes no task: it is started in a server of its own.
+/usr/lib/wine/wineserver -k || true
 "$wine" net start Schedule >/dev/null 2>&1 || true  # fails when it runs already
 line=$(unzip -p "$zip" README.txt | tr -d '\r' | grep -E '^ *schtasks /create ' | sed 's/^ *//')
 [[ $line == 'schtasks /create /tn Ostrevan /xml "%USERPROFILE%\reminders\ostrevan-task.xml"' ]] ||
