@@ -123,8 +123,8 @@ $stars
 "$'\f\f'
 
 # Runs the program in directory $1 with the remaining arguments; sets out, err and status. Of
-# standard error under wine, only the program's lines: wine may first say that its own files
-# look out of date.
+# standard error under wine, all but wine's notes: that it has brought its files up to date, and
+# the lines of its debug channels; what else wine says, that a program could not start, shows.
 run_in() {
   local dir=$1
   shift
@@ -134,8 +134,12 @@ run_in() {
   out=${out%x}
   err=$(told <"$scratch/err")
 }
-told() {  # the program's lines of the standard error given, each ending in a line feed
-  if [ -n "$windows" ]; then tr -d '\r' | grep -a '^ostrevan: '; else cat; fi
+told() {  # the standard error given less wine's notes, its lines each ending in a line feed
+  if [ -n "$windows" ]; then
+    tr -d '\r' | grep -avE '^wine: configuration in .* has been updated\.$|^[0-9a-f]{4}:(fixme|err|warn|trace):'
+  else
+    cat
+  fi
 }
 
 mkdir "$scratch/clock"
