@@ -123,8 +123,9 @@ $stars
 "$'\f\f'
 
 # run DIR COMMAND...: runs COMMAND in DIR, and sets status, out (its standard output as it
-# stands) and err (the program's lines of its standard error: under wine, wine may first say that
-# its own files look out of date). What the shell says of a run ended by a signal is not kept.
+# stands) and err (its standard error, less wine's notes under wine: that it has brought its
+# files up to date, and the lines of its debug channels; what else wine says, that a program
+# could not start, shows). What the shell says of a run ended by a signal is not kept.
 run() {
   (cd "$1" && "${@:2}" >"$scratch/out" 2>"$scratch/err") 2>/dev/null
   status=$?
@@ -133,8 +134,12 @@ run() {
   err=$(told <"$scratch/err")
 }
 run_in() { run "$1" ostrevan "${@:2}"; }  # run_in DIR ARGUMENT...: the program, run there
-told() {  # the program's lines of the standard error given, each ending in a line feed
-  if [ -n "$windows" ]; then tr -d '\r' | grep -a '^ostrevan: '; else cat; fi
+told() {  # the standard error given less wine's notes, its lines each ending in a line feed
+  if [ -n "$windows" ]; then
+    tr -d '\r' | grep -avE '^wine: configuration in .* has been updated\.$|^[0-9a-f]{4}:(fixme|err|warn|trace):'
+  else
+    cat
+  fi
 }
 # expect NAME STATUS PAGE STDERR: what the last run was to give. The page's line feeds stand for
 # the page's line end, and @FILE for FILE's text; a - leaves the page, or standard error, unchecked.
