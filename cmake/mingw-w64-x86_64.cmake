@@ -14,6 +14,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
-if(WINE64)
+# Debian's wine64 has no preloader: it is a program loaded at 0x7d000000, and the kernel starts
+# its heap at a random place up to 1 GiB past its end. Where the heap, which the C library has
+# grown by then, covers 0x7ffe0000, wine cannot map the shared user data there, and the program
+# ends before it runs, with status 1 and, with WINEDEBUG=-all, silently ("failed to map the
+# shared user data: c0000018"): one start in about 5,000, a failed suite run in a few dozen.
+# setarch -R starts wine with the address space laid out without randomness, the heap just past
+# the program.
+find_program(OSTREVAN_SETARCH setarch NO_CMAKE_FIND_ROOT_PATH)
+if(WINE64 AND OSTREVAN_SETARCH)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${OSTREVAN_SETARCH} x86_64 -R ${WINE64})
+elseif(WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE64})
 endif()
