@@ -64,6 +64,6 @@ check_hardening() {  # check_hardening PROGRAM
 windows_build() {  # the Windows build, in build-windows/, its tests run under wine in WINEPREFIX
   export WINEDEBUG=-all WINEPREFIX="$PWD/build-windows/wine"
   mkdir -p build-windows
-  /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+  setarch x86_64 -R /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
   preset windows
 }

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/../lib.sh"
 export WINEDEBUG=-all WINEPREFIX="$PWD/build-windows/wine"
 mkdir -p build-windows
-/usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+setarch x86_64 -R /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 # Neither configuring nor building, whose test discovery runs the tests under wine, says more
 # than it should: no warning, and nothing of wine's own.
 cmake --preset windows 2>&1 | tee build-windows.log

@@ -11,7 +11,9 @@ set -euo pipefail
 : "${WINEPREFIX:?the wine prefix to use}"
 zip=$(realpath "$1")
 version=$2
-wine=/usr/lib/wine/wine64
+# Without address space randomness, which now and then leaves wine no room for its shared user
+# data, and the program ends before it runs (see cmake/mingw-w64-x86_64.cmake).
+wine=(setarch x86_64 -R /usr/lib/wine/wine64)
 export WINEDEBUG=-all
 scratch=$(mktemp -d)
 reminders=""
@@ -42,16 +44,16 @@ done
 grep -qx "$version" "$scratch/strings" && echo "windows: ostrevan.exe tells its version, $version"
 
 example='Z:'$(tr / '\\' <<<"$scratch/zip/example")
-page=$(cd "$scratch/zip/example" && "$wine" ../ostrevan.exe; echo x)
+page=$(cd "$scratch/zip/example" && "${wine[@]}" ../ostrevan.exe; echo x)
 # A double-click: the launcher from elsewhere, and a key pressed after the page.
-shown=$(cd / && printf '\r\n' | timeout 60 "$wine" cmd /c "$example\\ostrevan-page.cmd"; echo x)
+shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$example\\ostrevan-page.cmd"; echo x)
 [[ $shown == "${page%x}Press any key"* ]] || fail "the launcher showed: $shown"
 
 mkdir "$scratch/zip/notepad"
 cp "$scratch/zip/example/ostrevan-page.cmd" "$scratch/zip/notepad/"
 cp "$scratch/zip/example/dates" "$scratch/zip/notepad/dates.txt"
 touch "$scratch/zip/notepad/okay.txt"
-shown=$(cd / && printf '\r\n' | timeout 60 "$wine" cmd /c "Z:${scratch//\//\\}\\zip\\notepad\\ostrevan-page.cmd" | tr -d '\r')
+shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "Z:${scratch//\//\\}\\zip\\notepad\\ostrevan-page.cmd" | tr -d '\r')
 for told in 'The file "okay" is named "okay.txt" here' 'The file "dates" is named "dates.txt" here'; do
   [[ $shown == *"$told"* ]] || fail "the launcher, beside okay.txt and dates.txt, did not say: $told"
 done
@@ -63,7 +65,7 @@ cp "$scratch/zip/example/ostrevan-page.cmd" "$scratch/zip/example/dates" "$scrat
 printf '@set "ProgramFiles=C:\\nowhere"\r\n@set "PATH=C:\\windows\\system32"\r\n@call "%%~dp0folder\\ostrevan-page.cmd"\r\n' \
   >"$scratch/alone/start.cmd"
 # It fails, saying why.
-shown=$(cd / && printf '\r\n' | timeout 60 "$wine" cmd /c "Z:${scratch//\//\\}\\alone\\start.cmd" | tr -d '\r' || true)
+shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "Z:${scratch//\//\\}\\alone\\start.cmd" | tr -d '\r' || true)
 [[ $shown == *"ostrevan.exe was not found beside ostrevan-page.cmd in Z:${scratch//\//\\}\\alone\\folder\\, in the folder above it, on the PATH, or in C:\\nowhere\\Ostrevan."* ]] ||
   fail "the launcher without ostrevan.exe said: $shown"
 
@@ -72,18 +74,18 @@ shown=$(cd / && printf '\r\n' | timeout 60 "$wine" cmd /c "Z:${scratch//\//\\}\\
 # The server that `wineboot --init` ran in keeps its services' database locked, and the Task
 # Scheduler then takes no task: it is started in a server of its own.
 /usr/lib/wine/wineserver -k || true
-"$wine" net start Schedule >/dev/null 2>&1 || true  # fails when it runs already
+"${wine[@]}" net start Schedule >/dev/null 2>&1 || true  # fails when it runs already
 line=$(unzip -p "$zip" README.txt | tr -d '\r' | grep -E '^ *schtasks /create ' | sed 's/^ *//')
 [[ $line == 'schtasks /create /tn Ostrevan /xml "%USERPROFILE%\reminders\ostrevan-task.xml"' ]] ||
   fail "README.txt makes the task with: $line"
-profile=$("$wine" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
-reminders=$("$wine" winepath -u "$profile\\reminders" 2>/dev/null)
+profile=$("${wine[@]}" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
+reminders=$("${wine[@]}" winepath -u "$profile\\reminders" 2>/dev/null)
 reminders=$(realpath -m "$reminders")
 [[ $reminders == "$(realpath "$WINEPREFIX")"/drive_c/users/* ]] || { fail "the user's folder is $reminders"; exit 1; }
 mkdir "$reminders"
 cp "$scratch/zip/example/"{ostrevan-page.cmd,ostrevan-task.xml,dates} "$reminders/"
 printf '@%s\r\n' "$line" >"$scratch/make-task.cmd"
-"$wine" cmd /c "Z:${scratch//\//\\}\\make-task.cmd" >/dev/null 2>&1 || fail "schtasks did not make the task"
+"${wine[@]}" cmd /c "Z:${scratch//\//\\}\\make-task.cmd" >/dev/null 2>&1 || fail "schtasks did not make the task"
 stored="$WINEPREFIX/drive_c/windows/system32/tasks/Ostrevan"
 iconv -f UTF-16 -t UTF-8 "$stored" 2>/dev/null >"$scratch/stored.xml" || cp "$stored" "$scratch/stored.xml" 2>/dev/null || true
 sed -i '1s/^\xef\xbb\xbf//' "$scratch/stored.xml"
@@ -93,7 +95,7 @@ task_value() {  # task_value FILE PATH: the text at PATH of a task definition
 path() { local p="" part; for part; do p+="/*[local-name()='$part']"; done; echo "${p#/}"; }
 [ "$(task_value "$scratch/stored.xml" "$(path Settings StartWhenAvailable)")" == true ] ||
   fail "the task made keeps no StartWhenAvailable: $(cat "$scratch/stored.xml")"
-"$wine" schtasks /delete /tn Ostrevan /f >/dev/null 2>&1 || true
+"${wine[@]}" schtasks /delete /tn Ostrevan /f >/dev/null 2>&1 || true
 [ ! -e "$stored" ] || fail "schtasks /delete left the task"
 definition="$scratch/task.xml"
 [ "$(task_value "$definition" "$(path Triggers CalendarTrigger ScheduleByDay DaysInterval)")" == 1 ] &&
@@ -120,7 +122,7 @@ int main(int argc, char **argv) {
 }
 EOF_C
 x86_64-w64-mingw32-gcc -O2 -o "$reminders/notepad.exe" "$scratch/notepad.c"
-scheduled() { (cd "$("$wine" winepath -u "$directory" 2>/dev/null)" && timeout 60 "$wine" cmd /c "$command" "$arguments"); }
+scheduled() { (cd "$("${wine[@]}" winepath -u "$directory" 2>/dev/null)" && timeout 60 "${wine[@]}" cmd /c "$command" "$arguments"); }
 scheduled || fail "the task failed without okay"
 [ ! -e "$reminders/printed.txt" ] || fail "the task printed without okay"
 touch "$reminders/okay"

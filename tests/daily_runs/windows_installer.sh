@@ -8,7 +8,9 @@
 set -euo pipefail
 : "${WINEPREFIX:?the wine prefix to use}"
 msi=$(realpath "$1")
-wine=/usr/lib/wine/wine64
+# Without address space randomness, which now and then leaves wine no room for its shared user
+# data, and the program ends before it runs (see cmake/mingw-w64-x86_64.cmake).
+wine=(setarch x86_64 -R /usr/lib/wine/wine64)
 # No menus of the machine's own desktop for the Start-menu entry.
 export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
 scratch=$(mktemp -d)
@@ -19,7 +21,7 @@ fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
 run_cmd() {  # run_cmd FOLDER LINE...: the lines as a batch file, run in FOLDER with Enter pressed
   printf '%s\r\n' "@echo off" "${@:2}" >"$scratch/run.cmd"
-  (cd "$1" && printf '\r\n' | timeout 60 "$wine" cmd /c "$(windows_path "$scratch/run.cmd")" | tr -d '\r'; echo x)
+  (cd "$1" && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$(windows_path "$scratch/run.cmd")" | tr -d '\r'; echo x)
 }
 
 msiinfo export "$msi" File | tail -n +4 | cut -f 3 | sort | tr '\n' ' '
@@ -39,7 +41,7 @@ drive_and_registry() {  # drive_and_registry FILE: every path of drive C:, then 
 menus="$HOME/.local/share/applications/wine"
 menus_before=$(ls -R "$menus" 2>/dev/null || true)
 drive_and_registry "$scratch/before"
-"$wine" msiexec /i "$(windows_path "$msi")" /qn
+"${wine[@]}" msiexec /i "$(windows_path "$msi")" /qn
 drive_and_registry "$scratch/installed"
 files=$(cd "$installed" && find . -type f | sort | tr '\n' ' ')
 [ "$files" == "./LICENSE ./README.txt ./example/dates ./example/okay ./example/ostrevan-page.cmd ./example/ostrevan-task.xml ./ostrevan.exe ./ostrevan.txt " ] ||
@@ -49,11 +51,11 @@ link=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Ostrevan.lnk')
 [ -n "$link" ] || fail "no Ostrevan.lnk in a Start menu"
 
 # The user's reminders folder, a copy of the installed example, and its page.
-profile=$("$wine" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
-reminders=$(realpath -m "$("$wine" winepath -u "$profile\\reminders" 2>/dev/null)")
+profile=$("${wine[@]}" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
+reminders=$(realpath -m "$("${wine[@]}" winepath -u "$profile\\reminders" 2>/dev/null)")
 [[ $reminders == "$(realpath "$WINEPREFIX")"/drive_c/users/* ]] || { fail "the user's folder is $reminders"; exit 1; }
 cp -r "$installed/example" "$reminders"
-page=$(cd "$reminders" && "$wine" "$installed/ostrevan.exe" | tr -d '\r'; echo x)
+page=$(cd "$reminders" && "${wine[@]}" "$installed/ostrevan.exe" | tr -d '\r'; echo x)
 grep -q '^Ostrevan - Ver 1.0$' <<<"$page" || fail "the installed program printed no page"
 
 # Double-clicked there, the launcher finds the program in Program Files.
@@ -102,7 +104,7 @@ shown=$(run_cmd "$reminders" "$path_line" ostrevan "echo returned")
 [ "$shown" == "${page%x}returned"$'\n'x ] || fail "ostrevan typed in the reminders folder gave: $shown"
 rm -rf "$reminders"
 
-"$wine" msiexec /x "$(windows_path "$msi")" /qn
+"${wine[@]}" msiexec /x "$(windows_path "$msi")" /qn
 drive_and_registry "$scratch/removed"
 # msiexec makes C:\windows\Installer, its cache, which every Windows has; it is left empty.
 left=$(diff "$scratch/before" "$scratch/removed" | grep -vx '> ./windows/Installer' | grep '^[<>]' || true)
