@@ -29,7 +29,7 @@ class ReaderText {
     std::memcpy(buffer_.data(), text.data(), text.size());
     buffer_.End_At(text.size());
   }
-  PaddedText Part(std::size_t from, std::size_t length) const {
+  PaddedText Slice(std::size_t from, std::size_t length) const {
     return buffer_.Text(from, from + length);
   }
 
@@ -54,7 +54,7 @@ TEST(EntryLines, WritesRunsAsOneAtATimeAcrossTheBufferWithEitherLineEnd) {
   ListedDates listed(Window{100, 2026, 14});
   std::vector<Entry> entries(10000);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i].occasion = occasions.Part(i % 7, i % 67);
+    entries[i].occasion = occasions.Slice(i % 7, i % 67);
     entries[i].month = 4;
     entries[i].day = static_cast<std::int16_t>(8 + i % 20);
   }
@@ -97,7 +97,7 @@ TEST(EntryLines, WritesLinesAtTheirBlocksEdgesThroughSmallBuffers) {
       EntryLead lead;
       std::memcpy(lead.text, letters.data() + 200, lead_length);
       lead.length = static_cast<std::uint8_t>(lead_length);
-      lines.emplace_back(lead, occasions.Part(100, occasion_length));
+      lines.emplace_back(lead, occasions.Slice(100, occasion_length));
       expected += letters.substr(200, lead_length) + letters.substr(100, occasion_length) + "\n";
     }
   }
@@ -126,7 +126,7 @@ TEST(EntryLines, KeepsTheLinesOfOneEntryTogether) {
   lead.length = 25;
   for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
     for (const std::size_t occasion_length : {9, 118}) {
-      const PaddedText occasion = occasions.Part(0, occasion_length);
+      const PaddedText occasion = occasions.Slice(0, occasion_length);
       const std::string entry = With_Line_End(
           std::string(lead.text, lead.length) + std::string(occasion.View()) + "\n", line_end);
       for (std::size_t before = 0; before < 300; ++before) {
