@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
+#include "platform/files.h"
 #include "platform/text_output.h"
 
 namespace ostrevan::testing {

@@ -8,10 +8,11 @@
 #include <span>
 #include <string_view>
 
-#include "platform/text_input.h"
+#include "platform/files.h"
 #include "reminder_file/fault.h"
 #include "reminder_file/padded_text.h"
 #include "reminder_file/record_grammar.h"
+#include "reminder_file/text_input.h"
 
 namespace ostrevan::reminder_file {
 
@@ -63,7 +64,7 @@ class ReminderFile {
   std::string_view Record_Before() const;
   void End_With(FaultKind kind, const char* at);
 
-  platform::TextInput input_;
+  TextInput input_;
   FaultSink& faults_;
   const std::size_t max_record_size_;
   bool text_ended_ = false;

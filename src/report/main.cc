@@ -6,7 +6,7 @@
 
 #include "platform/date.h"
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
+#include "platform/files.h"
 #include "platform/text_output.h"
 #include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"

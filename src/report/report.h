@@ -3,7 +3,7 @@
 
 #include "platform/date.h"
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
+#include "platform/files.h"
 #include "platform/text_output.h"
 
 namespace ostrevan::report {

@@ -1,5 +1,4 @@
-// Reading a file as text the way the program's first platform did: every carriage return is
-// dropped and a Ctrl-Z byte ends the data. Nothing else is changed.
+// The files a run opens by name: one read as raw bytes, one only opened and kept open.
 #pragma once
 
 #include <cstddef>
@@ -52,29 +51,5 @@ bool Name_Is_Taken(const char* path);
 // symbolic link that leads to no file (round in a loop, or through a name too long). Any other
 // errno is the system failing to open what is there.
 bool Says_Absent(int open_error);
-
-inline constexpr char kEndOfText = '\x1a';  // Ctrl-Z
-
-// The text of a ByteSource, carriage returns dropped and cut at the first Ctrl-Z.
-class TextInput {
- public:
-  explicit TextInput(ByteSource& source) : source_(source) {}
-
-  // Fills `buffer` with up to `size` bytes of text and returns the count; 0 only once the text
-  // has ended.
-  std::size_t Read(char* buffer, std::size_t size);
-  // True once no more text will come.
-  bool Ended() const { return ended_; }
-  // True when a read error, rather than the end of the data, ended the text.
-  bool Failed() const { return failed_; }
-  // The errno of the read error, once Failed().
-  int Error_Number() const { return error_number_; }
-
- private:
-  ByteSource& source_;
-  bool ended_ = false;
-  bool failed_ = false;
-  int error_number_ = 0;
-};
 
 }  // namespace ostrevan::platform
