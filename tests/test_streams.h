@@ -10,7 +10,8 @@
 
 #include "platform/diagnostics.h"
 #include "platform/files.h"
-#include "platform/text_output.h"
+#include "platform/standard_output.h"
+#include "report/text_output.h"
 
 namespace ostrevan::testing {
 
@@ -84,20 +85,20 @@ class DiagnosticsLog final : public platform::Diagnostics {
 class BufferedOutput {
  public:
   explicit BufferedOutput(platform::ByteSink& sink,
-                          platform::LineEnd line_end = platform::LineEnd::kLineFeed,
-                          std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize);
+                          report::LineEnd line_end = report::LineEnd::kLineFeed,
+                          std::size_t buffer_size = report::TextOutput::kDefaultBufferSize);
   BufferedOutput(const BufferedOutput&) = delete;
   BufferedOutput& operator=(const BufferedOutput&) = delete;
   ~BufferedOutput();
-  platform::TextOutput& operator*() { return output_; }
-  platform::TextOutput* operator->() { return &output_; }
+  report::TextOutput& operator*() { return output_; }
+  report::TextOutput* operator->() { return &output_; }
 
  private:
   static constexpr std::size_t kGuardBytes = 256;
   static constexpr char kGuard = '\x5a';
   std::vector<char> memory_;
   const std::size_t buffer_size_;
-  platform::TextOutput output_;
+  report::TextOutput output_;
 };
 
 #ifndef _WIN32
@@ -132,13 +133,13 @@ struct PageRun {
   bool whole;                     // the page was written whole
 };
 PageRun Run_Page(const std::string& dates, int year, int month, int day,
-                 platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                 report::LineEnd line_end = report::LineEnd::kLineFeed,
                  std::size_t piece_size = MemorySource::kNever,
-                 std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize);
+                 std::size_t buffer_size = report::TextOutput::kDefaultBufferSize);
 
 // Just the page of Run_Page.
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                     report::LineEnd line_end = report::LineEnd::kLineFeed,
                      std::size_t piece_size = MemorySource::kNever);
 
 }  // namespace ostrevan::testing

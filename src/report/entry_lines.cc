@@ -47,7 +47,7 @@ char* Put_Line(char* out, const EntryLead& lead, const reminder_file::PaddedText
 
 }  // namespace
 
-void Write_Entry_Line(platform::TextOutput& page, const EntryLead& lead,
+void Write_Entry_Line(TextOutput& page, const EntryLead& lead,
                       const reminder_file::PaddedText& occasion) {
   if (occasion.size() <= kOccasionBlock) {
     if (char* const out = page.Reserve(kMostPerLine)) {
@@ -62,7 +62,7 @@ void Write_Entry_Line(platform::TextOutput& page, const EntryLead& lead,
   page.Write_Text("\n");
 }
 
-bool Write_Entry_Lines(platform::TextOutput& page, std::span<const reminder_file::Entry> entries,
+bool Write_Entry_Lines(TextOutput& page, std::span<const reminder_file::Entry> entries,
                        ListedDates& listed) {
   bool wrote_any = false;
   std::size_t next = 0;

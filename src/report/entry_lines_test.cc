@@ -14,7 +14,6 @@
 namespace ostrevan::report {
 namespace {
 
-using platform::LineEnd;
 using reminder_file::Entry;
 using reminder_file::PaddedBuffer;
 using reminder_file::PaddedText;

@@ -7,10 +7,11 @@
 #include "platform/date.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
-#include "platform/text_output.h"
+#include "platform/standard_output.h"
 #include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
 #include "report/report.h"
+#include "report/text_output.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int Fail(const char* what, int error_number = 0) {
 }
 
 // The page waits here before it goes out; static, so that running out of memory cannot stop it.
-char page_buffer[platform::TextOutput::kDefaultBufferSize];
+char page_buffer[report::TextOutput::kDefaultBufferSize];
 
 }  // namespace
 
@@ -63,7 +64,7 @@ int main() {
   if (!dates.Is_Open()) Tell_Dates_Not_Opened(dates.Open_Error());
 
   platform::StandardOutput standard_output;
-  platform::TextOutput page(standard_output, page_buffer);
+  report::TextOutput page(standard_output, page_buffer);
   const bool whole = report::Write_Reminder_Page(*today_date, dates.Is_Open() ? &dates : nullptr,
                                                  page, standard_error);
   const bool written = page.Flush();

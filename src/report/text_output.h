@@ -7,31 +7,9 @@
 #include <span>
 #include <string_view>
 
-namespace ostrevan::platform {
+#include "platform/standard_output.h"
 
-// Where written bytes go: standard output, or memory in tests.
-class ByteSink {
- public:
-  // Writes all `size` bytes; false on failure, with errno telling why.
-  virtual bool Write(const char* data, std::size_t size) = 0;
-
- protected:
-  // Nothing is deleted through this interface.
-  ~ByteSink() = default;
-};
-
-// The process's standard output, in binary mode: line ends are TextOutput's business. Written
-// straight to its descriptor, past the C library's buffers.
-class StandardOutput final : public ByteSink {
- public:
-  StandardOutput();
-  bool Write(const char* data, std::size_t size) override;
-  // Closes it, as some errors of writing show only then; false on failure, with errno telling why.
-  bool Close();
-
- private:
-  static constexpr int kDescriptor = 1;
-};
+namespace ostrevan::report {
 
 enum class LineEnd { kLineFeed, kCarriageReturnLineFeed };
 
@@ -50,7 +28,7 @@ class TextOutput {
  public:
   static constexpr std::size_t kDefaultBufferSize = 64 * 1024;
   // The text waits in `buffer` before it goes out.
-  TextOutput(ByteSink& sink, std::span<char> buffer, LineEnd line_end = kPlatformLineEnd);
+  TextOutput(platform::ByteSink& sink, std::span<char> buffer, LineEnd line_end = kPlatformLineEnd);
   TextOutput(const TextOutput&) = delete;
   TextOutput& operator=(const TextOutput&) = delete;
 
@@ -95,7 +73,7 @@ class TextOutput {
   void Write_Whole_Lines();
   void Write_Out(const char* data, std::size_t size);
 
-  ByteSink& sink_;
+  platform::ByteSink& sink_;
   const LineEnd line_end_;
   char* const buffer_;
   const std::size_t buffer_size_;
@@ -103,4 +81,4 @@ class TextOutput {
   int error_number_ = 0;
 };
 
-}  // namespace ostrevan::platform
+}  // namespace ostrevan::report
