@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -64,21 +63,15 @@ void Write_Line(const char* line, std::size_t size) {
 void StandardError::Tell(std::string_view message) {
   // Telling leaves errno as it was, for whoever reads it next.
   const int error_number = errno;
-  // The program's name, the message, the line feed, and the end that snprintf adds. A message
-  // holds no NUL, as quoting escapes it; one would end the line there.
-  char line[sizeof "ostrevan: " + Message::kCapacity + 1];
-  const int length =
-      std::snprintf(line, sizeof line, "ostrevan: %.*s\n",
-                    static_cast<int>(std::min(message.size(), Message::kCapacity)), message.data());
+  constexpr std::string_view kProgramName = "ostrevan: ";
+  // The name, the message, the line feed, and the end that snprintf adds. A message holds no
+  // NUL, as quoting escapes it; one would end the line there.
+  char line[kProgramName.size() + kLongestMessage + 2];
+  const int length = std::snprintf(
+      line, sizeof line, "%.*s%.*s\n", static_cast<int>(kProgramName.size()), kProgramName.data(),
+      static_cast<int>(std::min(message.size(), kLongestMessage)), message.data());
   if (length > 0) Write_Line(line, static_cast<std::size_t>(length));
   errno = error_number;
-}
-
-Message& Message::operator<<(std::string_view text) {
-  const std::size_t copied = std::min(text.size(), kCapacity - length_);
-  std::memcpy(text_ + length_, text.data(), copied);
-  length_ += copied;
-  return *this;
 }
 
 }  // namespace ostrevan::platform

@@ -19,7 +19,7 @@ constexpr std::size_t kMebibyte = 1024 * 1024;
 constexpr std::string_view kNotRead = "; the records from it on were not read";
 constexpr std::string_view kNeverListed = ": the record is never listed";
 
-void Quote_End_Of(platform::Message& message, std::string_view text) {
+void Quote_End_Of(Message& message, std::string_view text) {
   if (text.size() > kShownTextBytes) {
     message << "...";
     text.remove_prefix(text.size() - kShownTextBytes);
@@ -96,18 +96,18 @@ bool May_Be_Utf16(std::string_view record) {
   return halves.even || halves.odd;
 }
 
-void Name_Line(platform::Message& message, const Fault& fault) {
+void Name_Line(Message& message, const Fault& fault) {
   message << kFileName << ':' << fault.line << ": ";
 }
 
 // Where the fault was seen on a later line than the record begins, that line too.
-void Name_Later_Line(platform::Message& message, const Fault& fault) {
+void Name_Later_Line(Message& message, const Fault& fault) {
   if (fault.fault_line != fault.line) message << " on line " << fault.fault_line;
 }
 
 // What is wrong at the character that the record's last byte begins, whole as far as it was
 // read, and the record up to it.
-void Word_Found(platform::Message& message, const Fault& fault, std::string_view what) {
+void Word_Found(Message& message, const Fault& fault, std::string_view what) {
   const std::string_view text = Record_And_Following(fault);
   const std::size_t at = fault.record.size() - 1;
   const std::size_t length = Character_Length(std::string_view(text.data() + at, text.size() - at));
@@ -120,7 +120,7 @@ void Word_Found(platform::Message& message, const Fault& fault, std::string_view
   message << kNotRead;
 }
 
-void Word_Number(platform::Message& message, const Fault& fault, std::string_view what) {
+void Word_Number(Message& message, const Fault& fault, std::string_view what) {
   Name_Line(message, fault);
   message << what << ' '
           << std::string_view(fault.number.data(), std::min(fault.number.size(), kShownNumberBytes))
@@ -152,7 +152,7 @@ std::size_t Following_Wanted(std::string_view record, std::string_view following
   return wanted;
 }
 
-void Word_Fault(const Fault& fault, platform::Message& message) {
+void Word_Fault(const Fault& fault, Message& message) {
   if (Ends_The_Entries(fault.kind) && fault.first_record &&
       Looks_Like_Utf16(Record_And_Following(fault))) {
     message << kFileName << ": the file is UTF-16 text, which is not read; save it as UTF-8";
@@ -222,7 +222,7 @@ void Word_Fault(const Fault& fault, platform::Message& message) {
   }
 }
 
-void Word_System_Error(int error_number, platform::Message& message) {
+void Word_System_Error(int error_number, Message& message) {
   message << kFileName << ": " << std::strerror(error_number);
 }
 
@@ -232,7 +232,7 @@ void ToldFaults::Found(const Fault& fault) {
   } else if (fault.kind == FaultKind::kOccasionOfLines) {
     if (++occasions_of_lines_ > kEachTold) return;
   }
-  platform::Message message;
+  Message message;
   Word_Fault(fault, message);
   diagnostics_.Tell(message.View());
 }
@@ -240,14 +240,14 @@ void ToldFaults::Found(const Fault& fault) {
 void ToldFaults::Entries_Ended() {
   if (passed_over_ > kEachTold) {
     const std::uint64_t more = passed_over_ - kEachTold;
-    platform::Message message;
+    Message message;
     message << kFileName << ": " << more << Plural(more, " more record was", " more records were")
             << " passed over, never to be listed";
     diagnostics_.Tell(message.View());
   }
   if (occasions_of_lines_ > kEachTold) {
     const std::uint64_t more = occasions_of_lines_ - kEachTold;
-    platform::Message message;
+    Message message;
     message << kFileName << ": " << more
             << Plural(more, " more occasion runs", " more occasions run")
             << " over more than one line";

@@ -6,15 +6,16 @@
 
 #include "platform/diagnostics.h"
 #include "reminder_file/fault.h"
+#include "reminder_file/message.h"
 
 namespace ostrevan::reminder_file {
 
 // Puts the line for `fault` into `message`, without the program's name.
-void Word_Fault(const Fault& fault, platform::Message& message);
+void Word_Fault(const Fault& fault, Message& message);
 
 // Puts the line for a reminder file that the system failed to open or read, with the system's
 // words for `error_number`, into `message`.
-void Word_System_Error(int error_number, platform::Message& message);
+void Word_System_Error(int error_number, Message& message);
 
 // Tells `diagnostics` of each fault as it is found; of the records passed over and of the
 // occasions over several lines, the first few only, then at the end how many more came.

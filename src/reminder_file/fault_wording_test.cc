@@ -18,7 +18,7 @@ namespace {
 using namespace std::string_literals;
 
 std::string Words_For(const Fault& fault) {
-  platform::Message message;
+  Message message;
   Word_Fault(fault, message);
   return std::string(message.View());
 }

@@ -72,7 +72,7 @@ std::size_t Character_Length(std::string_view text) {
   return std::max<std::size_t>(Decode(text).length, 1);
 }
 
-void Quote(platform::Message& message, std::string_view text, char quote) {
+void Quote(Message& message, std::string_view text, char quote) {
   message << quote;
   while (!text.empty()) {
     const unsigned char c = static_cast<unsigned char>(text.front());

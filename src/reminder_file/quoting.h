@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/diagnostics.h"
+#include "reminder_file/message.h"
 
 namespace ostrevan::reminder_file {
 
@@ -14,7 +14,7 @@ namespace ostrevan::reminder_file {
 // not show or would hide or reorder text (the default-ignorable code points, the bidirectional
 // controls, the format characters, the line and paragraph separators), which are written \uXXXX
 // or \UXXXXXXXX.
-void Quote(platform::Message& message, std::string_view text, char quote = '"');
+void Quote(Message& message, std::string_view text, char quote = '"');
 
 // The bytes of the character that `text` begins with, as Quote takes them: a well-formed UTF-8
 // sequence of a character other than a control, or else the one byte alone; none of an empty

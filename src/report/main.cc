@@ -22,8 +22,8 @@ platform::StandardError standard_error;
 constexpr char kDatesWithExtension[] = "dates.txt";
 
 // What went wrong, and why where there is more to say.
-platform::Message Saying(const char* what, int error_number) {
-  platform::Message message;
+reminder_file::Message Saying(const char* what, int error_number) {
+  reminder_file::Message message;
   message << what;
   if (error_number != 0) message << ": " << std::strerror(error_number);
   return message;
@@ -32,7 +32,7 @@ platform::Message Saying(const char* what, int error_number) {
 // An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates; but
 // where anything, a link to no file say, already stands by the name dates, that is not it.
 void Tell_Dates_Not_Opened(int error_number) {
-  platform::Message message;
+  reminder_file::Message message;
   reminder_file::Word_System_Error(error_number, message);
   if (error_number == ENOENT && !platform::Name_Is_Taken(reminder_file::kFileName) &&
       platform::Exists(kDatesWithExtension)) {
