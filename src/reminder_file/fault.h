@@ -8,9 +8,6 @@
 
 namespace ostrevan::reminder_file {
 
-// The reminder file's name, in the current directory.
-inline constexpr char kFileName[] = "dates";
-
 enum class FaultKind : std::uint8_t {
   // These end the entries.
   kEmptyOccasion,      // the record begins with ";"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "reminder_file/file_names.h"
 #include "reminder_file/quoting.h"
 
 namespace ostrevan::reminder_file {
@@ -224,6 +225,13 @@ void Word_Fault(const Fault& fault, Message& message) {
 
 void Word_System_Error(int error_number, Message& message) {
   message << kFileName << ": " << std::strerror(error_number);
+}
+
+void Word_Not_Opened(int error_number, bool saved_with_extension, Message& message) {
+  Word_System_Error(error_number, message);
+  if (saved_with_extension) {
+    message << "; there is a " << kFileNameWithExtension << " here: name it " << kFileName;
+  }
 }
 
 void ToldFaults::Found(const Fault& fault) {

@@ -16,6 +16,8 @@ void Word_Fault(const Fault& fault, Message& message);
 // Puts the line for a reminder file that the system failed to open or read, with the system's
 // words for `error_number`, into `message`.
 void Word_System_Error(int error_number, Message& message);
+// The same for a reminder file not opened, with a hint where it was `saved_with_extension`.
+void Word_Not_Opened(int error_number, bool saved_with_extension, Message& message);
 
 // Tells `diagnostics` of each fault as it is found; of the records passed over and of the
 // occasions over several lines, the first few only, then at the end how many more came.

@@ -8,9 +8,6 @@
 
 namespace ostrevan::report {
 
-// Only when this file exists does a run go ahead.
-inline constexpr char kRunMarkerFileName[] = "okay";
-
 // Writes the whole page for `today_date` to `page`, listing the noted dates read from `fp`, the
 // reminder file, which is null when it could not be opened. What the
 // user should know of the file goes to `diagnostics`. False when memory ran out before the page
