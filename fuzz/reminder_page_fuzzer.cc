@@ -23,8 +23,8 @@
 namespace {
 
 using ostrevan::reminder_file::Entry;
+using ostrevan::reminder_file::FaultTeller;
 using ostrevan::reminder_file::ReminderFile;
-using ostrevan::reminder_file::ToldFaults;
 using ostrevan::testing::Days_In_Month;
 using ostrevan::testing::DiagnosticsLog;
 using ostrevan::testing::MemorySource;
@@ -84,7 +84,7 @@ Records Read_Records(const std::string& bytes,
                      std::size_t max_record_size = ReminderFile::kMaxRecordSize) {
   MemorySource source(bytes);
   DiagnosticsLog log;
-  ToldFaults faults(log);
+  FaultTeller faults(log);
   ReminderFile file(source, faults, buffer_size, max_record_size);
   Records records{{}, false, {}};
   Entry room[5];
@@ -162,7 +162,7 @@ void Check_Page(const std::string& page, const std::string& bytes, int year, int
 // terminal: a few of the records passed over and of the occasions over several lines, with how
 // many more, and the fault that ended the entries.
 void Check_Told(const std::vector<std::string>& told) {
-  Check(told.size() <= 2 * (ToldFaults::kEachTold + 1) + 1, "only a few lines are told");
+  Check(told.size() <= 2 * (FaultTeller::kEachTold + 1) + 1, "only a few lines are told");
   for (const std::string& line : told) {
     Check(line.rfind("ostrevan: dates", 0) == 0, "each line names the file");
     for (const char c : line) {

@@ -38,8 +38,9 @@ constexpr bool Ends_The_Entries(FaultKind kind) {
   }
 }
 
-// Whether the fault ends the entries before the data does, so that the file counts as unread.
-constexpr bool Leaves_The_File_Unread(FaultKind kind) {
+// Whether the fault ends the entries before the data does, as a read error: the file counts as
+// unread.
+constexpr bool Is_Read_Failure(FaultKind kind) {
   return kind == FaultKind::kReadError || kind == FaultKind::kRecordTooLarge;
 }
 
@@ -54,10 +55,9 @@ struct Fault {
   // The record's text from its start, up to and including the byte at fault; for the records
   // passed over or read, up to its day's last digit.
   std::string_view record = {};
-  // For the faults that end the entries with `record` quoted, the text right after it that the
-  // words may look at, Following_Wanted() bytes of it or up to the end of the text, which goes
-  // on in memory where `record` ends: where the character at fault goes on, and in the first
-  // record the rest of the first line.
+  // For the faults that end the entries with `record` quoted, the text right after it, which goes
+  // on in memory where `record` ends: the rest of the character at fault, and in the first record
+  // the rest of the first line.
   std::string_view following = {};
   // Where the record began right after the day of the record before, as "A;1;2B;3;4" does, that
   // record before, of which only the last kRecordBeforeKept bytes may be left.
@@ -74,16 +74,6 @@ struct Fault {
   // The record is the file's first.
   bool first_record = false;
 };
-
-// How many bytes after `record`, the text up to and including the byte at fault, the words for
-// the fault may look at, given the first of them in `following`, however many came yet: the
-// rest of the character that the byte at fault begins; and in the file's first record, where it
-// may be UTF-16 text, the rest of its first line and the byte after its line feed, up to
-// kFollowingLookedAt bytes. The same, however much more of `following` is given, once it holds
-// that many. Defined with the words for the faults.
-std::size_t Following_Wanted(std::string_view record, std::string_view following,
-                             bool first_record);
-inline constexpr std::size_t kFollowingLookedAt = 64;
 
 // Of the record before a fault, at least this many of its last bytes are kept for the fault.
 inline constexpr std::size_t kRecordBeforeKept = 64;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "reminder_file/encoding.h"
 #include "reminder_file/file_names.h"
 #include "reminder_file/quoting.h"
 
@@ -35,66 +36,6 @@ std::string_view Record_And_Following(const Fault& fault) {
     return fault.record;
   }
   return {fault.record.data(), fault.record.size() + fault.following.size()};
-}
-
-// Of `line` and then `next`, a byte at most: whether its even bytes are all NUL, and whether its
-// odd ones are.
-struct NulHalves {
-  bool even = true;
-  bool odd = true;
-};
-NulHalves Nul_Halves(std::string_view line, std::string_view next = {}) {
-  NulHalves halves;
-  for (std::size_t i = 0; i < line.size() + next.size(); ++i) {
-    if ((i < line.size() ? line[i] : next[i - line.size()]) != '\0') {
-      (i % 2 == 0 ? halves.even : halves.odd) = false;
-    }
-  }
-  return halves;
-}
-
-constexpr std::string_view kLittleEndianMark = "\xff\xfe";
-constexpr std::string_view kBigEndianMark = "\xfe\xff";
-
-// A text saved as UTF-16, told by its first line as the reader gives it, carriage returns
-// dropped, after a byte order mark if one comes first: with the mark, the line ended by UTF-16's
-// line feed, "\n\0" little-endian, "\0\n" big-endian; or, with the mark or without, every other
-// byte of the line NUL, and the line feed, where there is one, between NULs. The byte after the
-// line feed stands in its place, the other half of it in little-endian, of the next character in
-// big-endian, so that a line of one character or none is told too, in two bytes at the least. A
-// dropped carriage return leaves its NUL, which shifts the halves of the rest of the text, but
-// only by a byte that is NUL itself.
-bool Looks_Like_Utf16(std::string_view text) {
-  const bool little_endian_mark = text.starts_with(kLittleEndianMark);
-  const bool big_endian_mark = text.starts_with(kBigEndianMark);
-  if (little_endian_mark || big_endian_mark) text.remove_prefix(2);
-  const std::size_t line_feed = std::min(text.find('\n'), text.size());
-  const std::string_view line(text.data(), line_feed);
-  const std::string_view next =
-      line_feed + 1 < text.size() ? std::string_view(text.data() + line_feed + 1, 1) : "";
-  if (line_feed < text.size()) {
-    if (little_endian_mark && next == std::string_view("\0", 1)) return true;
-    if (big_endian_mark && line.ends_with('\0')) return true;
-    if (!line.ends_with('\0') || (!next.empty() && next[0] != '\0')) return false;
-  }
-  const NulHalves halves = Nul_Halves(line, next);
-  return line.size() + next.size() >= 2 && (halves.even || halves.odd);
-}
-
-// The bytes of the UTF-8 sequence that `lead` would begin: 1 for any byte that begins none.
-std::size_t Sequence_Length(char lead) {
-  const unsigned char byte = static_cast<unsigned char>(lead);
-  return byte >= 0xc2 && byte <= 0xf4 ? (byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2) : 1;
-}
-
-// Whether the file's first record, up to its byte at fault, may be UTF-16 text, for all that the
-// rest of its first line has yet to tell: it begins with a byte order mark of UTF-16, or every
-// other byte of its first line so far is NUL.
-bool May_Be_Utf16(std::string_view record) {
-  if (record.starts_with(kLittleEndianMark) || record.starts_with(kBigEndianMark)) return true;
-  const NulHalves halves =
-      Nul_Halves(std::string_view(record.data(), std::min(record.find('\n'), record.size())));
-  return halves.even || halves.odd;
 }
 
 void Name_Line(Message& message, const Fault& fault) {
@@ -134,24 +75,6 @@ std::string_view Plural(std::uint64_t count, std::string_view one, std::string_v
 }
 
 }  // namespace
-
-std::size_t Following_Wanted(std::string_view record, std::string_view following,
-                             bool first_record) {
-  std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
-  if (first_record && May_Be_Utf16(record)) {
-    std::size_t line_feed = record.find('\n');
-    if (line_feed != std::string_view::npos) {
-      // The byte after it, if the record does not hold it.
-      wanted = std::max(wanted, line_feed + 2 - std::min(line_feed + 2, record.size()));
-    } else {
-      line_feed = following.find('\n');
-      wanted = std::max(
-          wanted, std::min(line_feed == std::string_view::npos ? kFollowingLookedAt : line_feed + 2,
-                           kFollowingLookedAt));
-    }
-  }
-  return wanted;
-}
 
 void Word_Fault(const Fault& fault, Message& message) {
   if (Ends_The_Entries(fault.kind) && fault.first_record &&
@@ -234,7 +157,7 @@ void Word_Not_Opened(int error_number, bool saved_with_extension, Message& messa
   }
 }
 
-void ToldFaults::Found(const Fault& fault) {
+void FaultTeller::Found(const Fault& fault) {
   if (fault.kind == FaultKind::kMonthOutOfRange || fault.kind == FaultKind::kDayOutOfRange) {
     if (++passed_over_ > kEachTold) return;
   } else if (fault.kind == FaultKind::kOccasionOfLines) {
@@ -245,7 +168,7 @@ void ToldFaults::Found(const Fault& fault) {
   diagnostics_.Tell(message.View());
 }
 
-void ToldFaults::Entries_Ended() {
+void FaultTeller::Entries_Ended() {
   if (passed_over_ > kEachTold) {
     const std::uint64_t more = passed_over_ - kEachTold;
     Message message;

@@ -21,11 +21,11 @@ void Word_Not_Opened(int error_number, bool saved_with_extension, Message& messa
 
 // Tells `diagnostics` of each fault as it is found; of the records passed over and of the
 // occasions over several lines, the first few only, then at the end how many more came.
-class ToldFaults final : public FaultSink {
+class FaultTeller final : public FaultSink {
  public:
   static constexpr std::uint64_t kEachTold = 5;
 
-  explicit ToldFaults(platform::Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+  explicit FaultTeller(platform::Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
   void Found(const Fault& fault) override;
   void Entries_Ended() override;
 

@@ -30,6 +30,12 @@ inline bool Is_White_Space(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
 
+// Past the run of white space at `text`; the sentinels after the text stop it at the text's end.
+inline const char* Past_White_Space(const char* text) {
+  while (Is_White_Space(*text)) ++text;
+  return text;
+}
+
 // One record of the file.
 struct Entry {
   // Every byte up to the ";", line ends included; valid until the next read.

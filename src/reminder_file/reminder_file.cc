@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "reminder_file/encoding.h"
 
 namespace ostrevan::reminder_file {
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kFollowingLookedAt = 64;
 
 // How many line feeds [text, text + size) holds, summed a byte at a time in runs short enough
 // that a byte cannot overflow, which compilers make vector code of on every architecture.
@@ -35,11 +37,27 @@ bool Fits_Sixteen_Bits(std::int32_t value) {
          value <= std::numeric_limits<std::int16_t>::max();
 }
 
-// Where a record's text begins for a person: past the white space that only the first record
-// can begin with, which belongs to its occasion.
-const char* Past_White_Space(const char* text, const char* limit) {
-  while (text < limit && Is_White_Space(*text)) ++text;
-  return text;
+// How many bytes after `record`, the text up to and including the byte at fault, the words for
+// the fault may look at, given the first of them in `following`: the rest of the character that
+// the byte at fault begins; and in the file's first record, where it may be UTF-16 text, the rest
+// of its first line and the byte after its line feed, up to kFollowingLookedAt bytes. The same,
+// however much more of `following` is given, once it holds that many.
+std::size_t Bytes_Wanted_After_Fault(std::string_view record, std::string_view following,
+                                     bool first_record) {
+  std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
+  if (first_record && May_Be_Utf16(record)) {
+    std::size_t line_feed = record.find('\n');
+    if (line_feed != std::string_view::npos) {
+      // The byte after it, if the record does not hold it.
+      wanted = std::max(wanted, line_feed + 2 - std::min(line_feed + 2, record.size()));
+    } else {
+      line_feed = following.find('\n');
+      wanted = std::max(
+          wanted, std::min(line_feed == std::string_view::npos ? kFollowingLookedAt : line_feed + 2,
+                           kFollowingLookedAt));
+    }
+  }
+  return wanted;
 }
 
 }  // namespace
@@ -157,7 +175,7 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   }
   bool listed = true;
   const auto pass_over = [&](FaultKind kind, const NumberScan& number, std::size_t number_end) {
-    const char* const start = Past_White_Space(record, record + whole.separator);
+    const char* const start = Past_White_Space(record);
     Fault fault{.kind = kind, .line = Line_At(start), .fault_line = Line_At(record + number.start)};
     fault.record = std::string_view(start, record + whole.scanned - start);
     fault.number = std::string_view(record + number.start, number_end - number.start);
@@ -177,10 +195,9 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
     entry.day = static_cast<std::int16_t>(day);
   }
   first_record_ = false;
-  previous_start_ = Past_White_Space(record, record + whole.separator) - buffer_.data();
+  previous_start_ = Past_White_Space(record) - buffer_.data();
   previous_end_ = position_ + whole.scanned;
-  const char* cursor = record + whole.scanned;
-  while (Is_White_Space(*cursor)) ++cursor;
+  const char* const cursor = Past_White_Space(record + whole.scanned);
   position_ = cursor - buffer_.data();
   white_space_pending_ = cursor == end;
   return listed;
@@ -201,7 +218,7 @@ bool ReminderFile::Skip_Byte_Order_Mark() {
 // Goes on with the white space that closed the last record where the buffer cut it off. It is
 // dropped as it is read, so that no run of it, however long, is held.
 bool ReminderFile::Skip_White_Space() {
-  while (Is_White_Space(buffer_.data()[position_])) ++position_;
+  position_ = Past_White_Space(Record()) - buffer_.data();
   if (position_ == end_ && !text_ended_) {
     Read_More_Text();
     return false;
@@ -217,7 +234,7 @@ bool ReminderFile::Skip_White_Space() {
 void ReminderFile::Read_More_Text() {
   if (end_ - position_ > max_record_size_) {
     const char* const end = buffer_.data() + end_;
-    if (Past_White_Space(Record(), end) != end) {
+    if (Past_White_Space(Record()) != end) {
       End_With(FaultKind::kRecordTooLarge, Record());
       return;
     }
@@ -308,11 +325,11 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       fault.error_number = input_.Error_Number();
       break;
     case FaultKind::kRecordTooLarge:
-      fault.line = fault.fault_line = Line_At(Past_White_Space(record, buffer_.data() + end_));
+      fault.line = fault.fault_line = Line_At(Past_White_Space(record));
       fault.max_record_size = max_record_size_;
       break;
     default: {
-      const char* const start = Past_White_Space(record, at);
+      const char* const start = Past_White_Space(record);
       fault.line = Line_At(start);
       fault.fault_line = Line_At(at);
       // What the words may look at past the byte at fault is read on, after the text, so that
@@ -323,8 +340,8 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
         return std::string_view(buffer_.data() + first, last - first);
       };
       std::size_t wanted;
-      while ((wanted = Following_Wanted(view(from, after), view(after, end_), first_record_)) >
-                 end_ - after &&
+      while ((wanted = Bytes_Wanted_After_Fault(view(from, after), view(after, end_),
+                                                first_record_)) > end_ - after &&
              !text_ended_) {
         if (end_ == capacity_) {
           if (!buffer_.Resize(capacity_ + kFollowingLookedAt, end_)) break;
@@ -341,7 +358,7 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
     }
   }
   faults_.Found(fault);
-  Finish(Leaves_The_File_Unread(kind));
+  Finish(Is_Read_Failure(kind));
 }
 
 }  // namespace ostrevan::reminder_file

@@ -644,7 +644,7 @@ std::vector<std::string> Told_Of(const std::string& bytes, std::size_t piece_siz
                                  std::size_t buffer_size) {
   MemorySource source(bytes, piece_size);
   testing::DiagnosticsLog log;
-  ToldFaults faults(log);
+  FaultTeller faults(log);
   ReminderFile file(source, faults, buffer_size);
   Read_Entries(file);
   return log.lines();
@@ -960,7 +960,7 @@ TEST(Faults, CountsLinesOnceOverAsTheFaultsComeWhateverTheirKinds) {
 TEST(Told, TellsTheSystemsReasonForAReadError) {
   MemorySource source("A;1;2\nB;3;4\n", MemorySource::kNever, 8);
   testing::DiagnosticsLog log;
-  ToldFaults faults(log);
+  FaultTeller faults(log);
   ReminderFile file(source, faults);
   Read_Entries(file);
   EXPECT_EQ(log.lines(),

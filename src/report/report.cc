@@ -57,7 +57,7 @@ struct EntryLinesWritten {
 EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& window,
                                     TextOutput& page, platform::Diagnostics& diagnostics) {
   ListedDates listed(window);
-  reminder_file::ToldFaults faults(diagnostics);
+  reminder_file::FaultTeller faults(diagnostics);
   reminder_file::ReminderFile dates(fp, faults);
   bool listed_any = false;
   reminder_file::Entry room[kEntriesAtOnce];
