@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -87,12 +86,12 @@ Records Read_Records(const std::string& bytes,
   FaultTeller faults(log);
   ReminderFile file(source, faults, buffer_size, max_record_size);
   Records records{{}, false, {}};
-  Entry room[5];
-  for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
-    for (const Entry& entry : run) {
-      records.entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
-    }
-  }
+  ostrevan::testing::Read_Every_Entry(
+      file,
+      [&](const Entry& entry) {
+        records.entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
+      },
+      5);
   records.failed = file.Failed();
   records.told = log.lines();
   return records;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,9 @@
 #include "platform/diagnostics.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
+#include "reminder_file/reminder_file.h"
 #include "report/text_output.h"
+#include "report/usual_run.h"
 
 namespace ostrevan::testing {
 
@@ -141,5 +144,25 @@ PageRun Run_Page(const std::string& dates, int year, int month, int day,
 std::string Page_For(const std::string& dates, int year, int month, int day,
                      report::LineEnd line_end = report::LineEnd::kLineFeed,
                      std::size_t piece_size = MemorySource::kNever);
+
+// Reads every entry of `file` as the page does, handing each to `keep`: the usual records ahead
+// the quick way, in runs of at most `run_length`, and the others rule by rule.
+template <typename Keep>
+void Read_Every_Entry(reminder_file::ReminderFile& file, Keep keep,
+                      std::size_t run_length = MemorySource::kNever) {
+  for (;;) {
+    std::size_t in_run = 0;
+    const std::size_t taken =
+        report::Read_Usual_Records(file.Text_Ahead(), [&](const reminder_file::Entry& entry) {
+          keep(entry);
+          return ++in_run < run_length;
+        });
+    file.Take(taken);
+    if (taken != 0) continue;
+    const std::optional<reminder_file::Entry> entry = file.Read_Entry();
+    if (!entry) return;
+    keep(*entry);
+  }
+}
 
 }  // namespace ostrevan::testing

@@ -159,9 +159,8 @@ std::vector<std::string> Told_For(const std::string& bytes,
   testing::DiagnosticsLog log;
   FaultTeller told(log);
   ReminderFile file(source, told);
-  Entry room[4];
-  while (!file.Read_Entries(room).empty()) {
-  }
+  testing::Read_Every_Entry(
+      file, [](const Entry&) {}, 4);
   return log.lines();
 }
 

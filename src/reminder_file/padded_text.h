@@ -23,6 +23,10 @@ class PaddedText {
   PaddedText First(std::size_t length) const {
     return PaddedText(std::string_view(text_.data(), length < text_.size() ? length : size()));
   }
+  // All but the first `count` bytes, of which there are at least as many.
+  PaddedText After(std::size_t count) const {
+    return PaddedText(std::string_view(text_.data() + count, text_.size() - count));
+  }
 
  private:
   friend class PaddedBuffer;

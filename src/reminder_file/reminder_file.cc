@@ -71,35 +71,7 @@ ReminderFile::ReminderFile(platform::ByteSource& source, FaultSink& faults,
   if (!buffer_.Resize(capacity_, end_)) out_of_memory_ = finished_ = true;
 }
 
-std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
-  if (const std::size_t count = Read_Usual_Records(room); count > 0) return room.first(count);
-  // Reading the next entry may refill the buffer, so it comes alone.
-  const std::optional<Entry> entry = Read_Other_Entry();
-  if (!entry) return {};
-  room.front() = *entry;
-  return room.first(1);
-}
-
-// Reads usual records into `room` until it is full or a record of another form comes; returns
-// how many it read. Kept out of line: inlined into the caller's loop, it ran short of registers
-// and took about a fifth longer.
-[[gnu::noinline]] std::size_t ReminderFile::Read_Usual_Records(std::span<Entry> room) {
-  // Before the first text is read, the buffer holds only sentinels, which no record matches.
-  if (finished_ || white_space_pending_) return 0;
-  // The place in the text is kept in a local, where the entries written cannot alias it.
-  const std::size_t end = end_;
-  std::size_t position = position_;
-  std::size_t count = 0;
-  for (; count < room.size(); ++count) {
-    const std::size_t taken = Read_Usual_Record(buffer_.Text(position, end), room[count]);
-    if (taken == 0) break;
-    position += taken;
-  }
-  position_ = position;
-  return count;
-}
-
-std::optional<Entry> ReminderFile::Read_Other_Entry() {
+std::optional<Entry> ReminderFile::Read_Entry() {
   while (!finished_) {
     if (at_start_ && !Skip_Byte_Order_Mark()) continue;
     if (white_space_pending_ && !Skip_White_Space()) continue;

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
 #include "platform/files.h"
@@ -34,10 +33,16 @@ class ReminderFile {
                std::size_t initial_buffer_size = kDefaultBufferSize,
                std::size_t max_record_size = kMaxRecordSize);
 
-  // The next entries, read into `room`, which holds one at the least: as many as it holds while
-  // the records keep the usual form, or else the one next entry. Empty at the end of the entries.
-  // Their occasions are valid until the next read.
-  std::span<const Entry> Read_Entries(std::span<Entry> room);
+  // The text read and not yet taken, for the quick reading of usual records; empty where the next
+  // record is to be read rule by rule, as the file's first always is.
+  PaddedText Text_Ahead() const {
+    return finished_ || white_space_pending_ || first_record_ ? PaddedText() : Unread();
+  }
+  // Takes the first `size` bytes of Text_Ahead(), read there.
+  void Take(std::size_t size) { position_ += size; }
+  // The next entry, read rule by rule; none at the end of the entries. Its occasion is valid
+  // until the next read.
+  std::optional<Entry> Read_Entry();
   // True when a read error, or a record too large to read, ended the entries, rather than the
   // data did.
   bool Failed() const { return failed_; }
@@ -49,8 +54,6 @@ class ReminderFile {
   std::uint64_t Bytes_Counted_For_Lines() const { return bytes_counted_for_lines_; }
 
  private:
-  std::size_t Read_Usual_Records(std::span<Entry> room);
-  std::optional<Entry> Read_Other_Entry();
   bool Read_Record(Entry& entry);
   bool Take_Complete_Record(Entry& entry);
   bool Skip_Byte_Order_Mark();

@@ -1,10 +1,9 @@
-// Entry lines copied as blocks: across the page's buffer, at the blocks' edges, with either line
+// Entry lines written plainly: across the page's buffer, at every place in it, with either line
 // end, and the lines of one entry kept together.
 #include "report/entry_lines.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 namespace ostrevan::report {
 namespace {
 
-using reminder_file::Entry;
 using reminder_file::PaddedBuffer;
 using reminder_file::PaddedText;
 using testing::BufferedOutput;
@@ -42,44 +40,6 @@ std::string With_Line_End(std::string_view text, LineEnd line_end) {
   for (const char c : text)
     converted += c == '\n' && line_end != LineEnd::kLineFeed ? "\r\n" : std::string(1, c);
   return converted;
-}
-
-// Ten thousand entries of every occasion length from none to past a block, some with a line feed
-// in the occasion, some not listed: written in runs of 1 to 40 they give what they give one at a
-// time, through the buffer's end many times.
-TEST(EntryLines, WritesRunsAsOneAtATimeAcrossTheBufferWithEitherLineEnd) {
-  const ReaderText occasions(std::string(64, '-') + "\n" + std::string(70, '.'));
-  // Today is 10 April 2026, day 100.
-  ListedDates listed(Window{100, 2026, 14});
-  std::vector<Entry> entries(10000);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i].occasion = occasions.Slice(i % 7, i % 67);
-    entries[i].month = 4;
-    entries[i].day = static_cast<std::int16_t>(8 + i % 20);
-  }
-  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
-    std::string expected;
-    StringSink one_sink, runs_sink;
-    BufferedOutput one_at_a_time(one_sink, line_end), in_runs(runs_sink, line_end);
-    for (const Entry& entry : entries) {
-      const EntryLead* const lead = listed.Find(entry.month, entry.day);
-      if (lead == nullptr) continue;
-      expected += std::string(lead->text, lead->length) + std::string(entry.occasion.View()) + "\n";
-      Write_Entry_Line(*one_at_a_time, *lead, entry.occasion);
-    }
-    for (std::size_t start = 0, run = 1; start < entries.size(); start += run, run = run % 40 + 1) {
-      const std::span<const Entry> run_entries =
-          std::span<const Entry>(entries).subspan(start, std::min(run, entries.size() - start));
-      const bool any = std::any_of(run_entries.begin(), run_entries.end(), [&](const Entry& e) {
-        return listed.Find(e.month, e.day) != nullptr;
-      });
-      EXPECT_EQ(Write_Entry_Lines(*in_runs, run_entries, listed), any) << "the run from " << start;
-    }
-    ASSERT_TRUE(one_at_a_time->Flush());
-    ASSERT_TRUE(in_runs->Flush());
-    EXPECT_EQ(one_sink.bytes(), With_Line_End(expected, line_end));
-    EXPECT_EQ(runs_sink.bytes(), With_Line_End(expected, line_end));
-  }
 }
 
 // Leads and occasions at, just under and just over their blocks' sizes, and the empty ones, go

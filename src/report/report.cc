@@ -2,7 +2,7 @@
 #include "report/report.h"
 
 #include <cstdint>
-#include <span>
+#include <optional>
 #include <string_view>
 
 #include "calendar/calendar.h"
@@ -10,6 +10,7 @@
 #include "reminder_file/reminder_file.h"
 #include "report/entry_lines.h"
 #include "report/listed_dates.h"
+#include "report/usual_run.h"
 
 namespace ostrevan::report {
 
@@ -43,10 +44,6 @@ void Write_Banner(TextOutput& page, const platform::date& today_date) {
   Write_Line(page, kTodayTail);
 }
 
-// Entries are read a run at a time: the reader then keeps its place in the text in a register,
-// which the copies into the page could otherwise overwrite, as far as the compiler knows.
-constexpr std::size_t kEntriesAtOnce = 64;
-
 struct EntryLinesWritten {
   bool listed_any;     // at least one entry line was written
   bool read_failed;    // a read error, or a record too large to read, ended the entries
@@ -60,11 +57,16 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
   reminder_file::FaultTeller faults(diagnostics);
   reminder_file::ReminderFile dates(fp, faults);
   bool listed_any = false;
-  reminder_file::Entry room[kEntriesAtOnce];
   for (;;) {
-    const std::span<const reminder_file::Entry> entries = dates.Read_Entries(room);
-    if (entries.empty()) break;
-    listed_any |= Write_Entry_Lines(page, entries, listed);
+    const UsualRun run = Write_Usual_Run(dates, listed, page);
+    listed_any |= run.listed_any;
+    if (run.read_any) continue;
+    const std::optional<reminder_file::Entry> entry = dates.Read_Entry();
+    if (!entry) break;
+    if (const EntryLead* const lead = listed.Find(entry->month, entry->day)) {
+      Write_Entry_Line(page, *lead, entry->occasion);
+      listed_any = true;
+    }
   }
   return {listed_any, dates.Failed(), dates.Out_Of_Memory()};
 }

@@ -42,14 +42,14 @@ class TextOutput {
     }
     Write_Text_Slowly(text);
   }
-  // Room for `size` bytes at the end of the buffer, for the caller to fill and then Commit: the
-  // whole lines already in the buffer go out first where it has too little. Null where the
-  // buffer cannot hold `size` bytes at all, or line ends are more than line feeds; the text is
-  // then for Write_Text.
-  char* Reserve(std::size_t size) {
+  // The free room at the end of the buffer, `size` bytes at the least, for the caller to fill
+  // and then Commit: the whole lines already in the buffer go out first where it has too little.
+  // Empty where the buffer cannot hold `size` bytes at all, or line ends are more than line
+  // feeds; the text is then for Write_Text.
+  std::span<char> Reserve(std::size_t size) {
     Keep_Together(size);
-    if (line_end_ != LineEnd::kLineFeed || size > buffer_size_ - used_) return nullptr;
-    return buffer_ + used_;
+    if (line_end_ != LineEnd::kLineFeed || size > buffer_size_ - used_) return {};
+    return {buffer_ + used_, buffer_size_ - used_};
   }
   // Takes the first `size` bytes at the place that Reserve gave.
   void Commit(std::size_t size) { used_ += size; }

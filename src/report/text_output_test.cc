@@ -84,9 +84,10 @@ TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
           expected += line + end;
           // A line put in place, or written as text where there is no room for it.
           const std::string reserved_line = std::string(length % 150, '=') + "\n";
-          if (char* const room = out->Reserve(reserved_line.size())) {
+          if (const std::span<char> room = out->Reserve(reserved_line.size()); !room.empty()) {
             EXPECT_EQ(line_end, LineEnd::kLineFeed);
-            std::memcpy(room, reserved_line.data(), reserved_line.size());
+            EXPECT_GE(room.size(), reserved_line.size());
+            std::memcpy(room.data(), reserved_line.data(), reserved_line.size());
             out->Commit(reserved_line.size());
           } else {
             EXPECT_TRUE(line_end != LineEnd::kLineFeed || reserved_line.size() > buffer_size);
