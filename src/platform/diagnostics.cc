@@ -1,4 +1,4 @@
-// Lines for standard error, and the messages they carry.
+// Lines for standard error.
 #include "platform/diagnostics.h"
 
 #include <algorithm>
@@ -22,12 +22,9 @@ void Write_Line(const char* line, std::size_t size) {
   _write(2, line, static_cast<unsigned>(size));
 }
 #else
-// The system takes a line of this size in one write but for a signal or a full disk; the rest
-// of it follows while writes take some, and only this thread writes, so nothing of the program's
-// own comes between. SIGPIPE and SIGXFSZ are held back meanwhile, so that a pipe without a reader,
-// or a file past the file size limit, fails the write instead of ending the run, and the signal
-// that the write raised is taken back, unless one was waiting already. Standard output keeps
-// both: it ends the run as it ends other tools that write.
+// SIGPIPE and SIGXFSZ are held back, so that a pipe without a reader or a file past its size limit
+// fails the write instead of ending the run; the signal raised is taken back unless one was
+// waiting already. Standard output keeps both, ending the run as other tools' writes do.
 void Write_Line(const char* line, std::size_t size) {
   sigset_t held_signals, held, waiting;
   sigemptyset(&held_signals);

@@ -5,20 +5,17 @@
 
 namespace ostrevan::platform {
 
-// A stream of raw bytes: a file on disk, or memory in tests.
+// A file, or memory in tests.
 class ByteSource {
  public:
-  // Reads up to `size` bytes into `buffer`. Returns the count, 0 at the end of the data, or -1
-  // after a read error, with errno telling why.
+  // The count, 0 at the end of the data, or -1 after a read error, with errno set.
   virtual std::ptrdiff_t Read(char* buffer, std::size_t size) = 0;
 
  protected:
-  // Nothing is deleted through this interface.
-  ~ByteSource() = default;
+  ~ByteSource() = default;  // nothing is deleted through this interface
 };
 
-// A file opened for reading by name; closed when destroyed. A read returns what the file has
-// ready, as a FIFO brings it, rather than waiting for the whole of a large block.
+// A read returns what the file has ready, as a FIFO brings it, not waiting for a whole block.
 class FileSource final : public ByteSource {
  public:
   explicit FileSource(const char* path);
@@ -26,7 +23,6 @@ class FileSource final : public ByteSource {
   FileSource& operator=(const FileSource&) = delete;
   ~FileSource();
 
-  // Whether the file could be opened; if not, Open_Error() is the errno that says why.
   bool Is_Open() const { return descriptor_ >= 0; }
   int Open_Error() const { return open_error_; }
   std::ptrdiff_t Read(char* buffer, std::size_t size) override;
@@ -36,20 +32,15 @@ class FileSource final : public ByteSource {
   int open_error_ = 0;
 };
 
-// Opens `path` for reading and keeps it open until the program ends; 0 when it could, else the
-// errno that says why not. It is opened without waiting for a writer, should it be a FIFO.
+// Opens `path` until the program ends, not waiting for a FIFO's writer; 0, or the errno.
 int Open_And_Keep(const char* path);
 
-// Whether something, a file or else, is there by the name `path`.
 bool Exists(const char* path);
-
-// Whether anything stands by the name `path`, a symbolic link that leads to no file too.
+// A symbolic link that leads to no file takes its name too.
 bool Name_Is_Taken(const char* path);
 
-// Whether an errno of opening a file says only that nothing readable is there by that name: it
-// is missing, a name under something that is no folder, not to be read by this user, or a
-// symbolic link that leads to no file (round in a loop, or through a name too long). Any other
-// errno is the system failing to open what is there.
+// Whether the errno of an opening says only that nothing readable is there: missing, under no
+// folder, not for this user, or a link to no file. Any other is the system failing.
 bool Says_Absent(int open_error);
 
 }  // namespace ostrevan::platform

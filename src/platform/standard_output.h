@@ -5,24 +5,22 @@
 
 namespace ostrevan::platform {
 
-// Where written bytes go: standard output, or memory in tests.
+// Standard output, or memory in tests.
 class ByteSink {
  public:
-  // Writes all `size` bytes; false on failure, with errno telling why.
+  // All `size` bytes; false on failure, with errno set.
   virtual bool Write(const char* data, std::size_t size) = 0;
 
  protected:
-  // Nothing is deleted through this interface.
-  ~ByteSink() = default;
+  ~ByteSink() = default;  // nothing is deleted through this interface
 };
 
-// The process's standard output, in binary mode: line ends are TextOutput's business. Written
-// straight to its descriptor, past the C library's buffers.
+// In binary mode: line ends are the page's business.
 class StandardOutput final : public ByteSink {
  public:
   StandardOutput();
   bool Write(const char* data, std::size_t size) override;
-  // Closes it, as some errors of writing show only then; false on failure, with errno telling why.
+  // Some errors of writing show only here; false on failure, with errno set.
   bool Close();
 
  private:

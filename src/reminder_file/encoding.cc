@@ -7,8 +7,7 @@ namespace ostrevan::reminder_file {
 
 namespace {
 
-// Of `line` and then `next`, a byte at most: whether its even bytes are all NUL, and whether its
-// odd ones are.
+// Whether the even bytes of `line` and then `next` are all NUL, and whether the odd ones are.
 struct NulHalves {
   bool even = true;
   bool odd = true;
@@ -28,14 +27,10 @@ constexpr std::string_view kBigEndianMark = "\xfe\xff";
 
 }  // namespace
 
-// A text saved as UTF-16, told by its first line as the reader gives it, carriage returns
-// dropped, after a byte order mark if one comes first: with the mark, the line ended by UTF-16's
-// line feed, "\n\0" little-endian, "\0\n" big-endian; or, with the mark or without, every other
-// byte of the line NUL, and the line feed, where there is one, between NULs. The byte after the
-// line feed stands in its place, the other half of it in little-endian, of the next character in
-// big-endian, so that a line of one character or none is told too, in two bytes at the least. A
-// dropped carriage return leaves its NUL, which shifts the halves of the rest of the text, but
-// only by a byte that is NUL itself.
+// With a byte order mark, the line ended by UTF-16's line feed ("\n\0" or "\0\n"); with or without
+// one, every other byte NUL and the line feed between NULs. The byte after the line feed counts,
+// so that a line of one character is told too. A dropped carriage return shifts the halves only by
+// a NUL.
 bool Looks_Like_Utf16(std::string_view text) {
   const bool little_endian_mark = text.starts_with(kLittleEndianMark);
   const bool big_endian_mark = text.starts_with(kBigEndianMark);

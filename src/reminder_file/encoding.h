@@ -1,5 +1,4 @@
-// What the bytes of the reminder file say of their encoding: UTF-8's sequences, and the marks
-// of text saved as UTF-16.
+// What the reminder file's bytes say of their encoding: UTF-8's sequences, and UTF-16's marks.
 #pragma once
 
 #include <cstddef>
@@ -30,11 +29,10 @@ constexpr std::size_t Sequence_Length(char lead) {
   return 1;
 }
 
-// Whether `text`, the file's first line as the reader gives it and the byte after it, is UTF-16.
+// Told by `text`, the file's first line and the byte after it, carriage returns dropped.
 bool Looks_Like_Utf16(std::string_view text);
 
-// Whether the file's first record, up to its byte at fault, may be UTF-16 text, for all that the
-// rest of its first line has yet to tell.
+// Whether the first record, up to its byte at fault, may be UTF-16 for all the rest may tell.
 bool May_Be_Utf16(std::string_view record);
 
 }  // namespace ostrevan::reminder_file

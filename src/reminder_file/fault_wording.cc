@@ -70,6 +70,10 @@ void Word_Number(Message& message, const Fault& fault, std::string_view what) {
   Name_Later_Line(message, fault);
 }
 
+void Word_System_Error(int error_number, Message& message) {
+  message << kFileName << ": " << std::strerror(error_number);
+}
+
 std::string_view Plural(std::uint64_t count, std::string_view one, std::string_view more) {
   return count == 1 ? one : more;
 }
@@ -144,10 +148,6 @@ void Word_Fault(const Fault& fault, Message& message) {
       }
       break;
   }
-}
-
-void Word_System_Error(int error_number, Message& message) {
-  message << kFileName << ": " << std::strerror(error_number);
 }
 
 void Word_Not_Opened(int error_number, bool saved_with_extension, Message& message) {

@@ -12,14 +12,13 @@
 
 namespace ostrevan::reminder_file {
 
-// bool, and the types of characters other than char: none is a number, nor a byte of a message.
+// None is a number, nor a byte of a message.
 template <typename T>
 concept NotTextNorNumber = std::same_as<T, bool> || std::same_as<T, wchar_t> ||
     std::same_as<T, char8_t> || std::same_as<T, char16_t> || std::same_as<T, char32_t>;
 
-// A message put together in place, without allocating, and cut at its capacity. Its pieces are
-// text, a char, or an integer in decimal; a value of any other type is refused, rather than
-// converted into one of those on the way.
+// Cut at its capacity. Text, a char, or an integer in decimal; any other type is refused rather
+// than converted on the way.
 class Message {
  public:
   static constexpr std::size_t kCapacity = platform::Diagnostics::kLongestMessage;

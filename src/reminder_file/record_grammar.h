@@ -12,8 +12,7 @@ namespace ostrevan::reminder_file {
 
 inline constexpr char kSeparator = ';';
 
-// The white space that the numbers' reading skips and that closes a record: space, and tab to
-// carriage return.
+// Space, and tab to carriage return.
 inline bool Is_White_Space(char c) {
   return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
 }
@@ -24,11 +23,9 @@ inline const char* Past_White_Space(const char* text) {
   return text;
 }
 
-// One record of the file.
 struct Entry {
-  // Every byte up to the ";", line ends included; valid until the next read.
-  PaddedText occasion;
-  std::int16_t month;  // 1 to 12
+  PaddedText occasion;  // every byte up to the ";", line ends included
+  std::int16_t month;   // 1 to 12
   std::int16_t day;
 };
 
@@ -47,8 +44,7 @@ struct NumberScan {
   std::int32_t Value() const { return negative ? -magnitude : magnitude; }
 };
 
-// How far the rule-by-rule reading of one record has got, kept while more text is read for it,
-// so that a record that arrives in many small pieces is still scanned only once.
+// Kept while more text is read, so that a record that arrives in many pieces is scanned once.
 struct RecordScan {
   // Of a record that ends the entries, why; the faults of a whole record are the reader's.
   FaultKind fault = FaultKind::kEndsInsideRecord;
@@ -61,17 +57,14 @@ struct RecordScan {
   NumberScan day;
 };
 
-// What the rule-by-rule reading of a record came to.
 enum class ScanOutcome : std::uint8_t {
   kComplete,      // up to the day's last digit, at `scanned`
   kNeedMoreText,  // the text read so far ends inside the record
   kFault,         // a fault that ends the entries, `fault`, lies at `scanned`
 };
 
-// Goes on reading the record at the start of `text`, all the buffer holds, from where `scan`
-// stopped; `text_ended` says that no more text will come after it. `examined` counts the bytes
-// looked at. The record may end the entries with kEmptyOccasion, kMonthWithoutDigits,
-// kNoSeparatorAfterMonth, kDayWithoutDigits or kEndsInsideRecord.
+// Reads on from where `scan` stopped over the record at the start of `text`; `examined` counts
+// the bytes looked at.
 ScanOutcome Scan_Record(const PaddedText& text, bool text_ended, RecordScan& scan,
                         std::uint64_t& examined);
 

@@ -37,11 +37,9 @@ bool Fits_Sixteen_Bits(std::int32_t value) {
          value <= std::numeric_limits<std::int16_t>::max();
 }
 
-// How many bytes after `record`, the text up to and including the byte at fault, the words for
-// the fault may look at, given the first of them in `following`: the rest of the character that
-// the byte at fault begins; and in the file's first record, where it may be UTF-16 text, the rest
-// of its first line and the byte after its line feed, up to kFollowingLookedAt bytes. The same,
-// however much more of `following` is given, once it holds that many.
+// What the words for a fault show past `record`, which ends at the byte at fault: the rest of its
+// character, and where the first record may be UTF-16, the rest of its first line and a byte
+// more, up to kFollowingLookedAt. The same, however much more `following` holds, once it has that.
 std::size_t Bytes_Wanted_After_Fault(std::string_view record, std::string_view following,
                                      bool first_record) {
   std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
@@ -123,8 +121,7 @@ bool ReminderFile::Read_Record(Entry& entry) {
   }
 }
 
-// Takes the record just scanned whole: an entry, or a record passed over; then the white space
-// after it.
+// An entry, or a record passed over; then the white space after it.
 bool ReminderFile::Take_Complete_Record(Entry& entry) {
   const RecordScan whole = scan_;
   scan_ = RecordScan();
@@ -175,7 +172,6 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   return listed;
 }
 
-// A UTF-8 byte order mark, as editors may put at the start of a text, is no part of it.
 bool ReminderFile::Skip_Byte_Order_Mark() {
   const std::string_view text(Record(), end_ - position_);
   if (text.size() < kByteOrderMark.size() && !text_ended_ && kByteOrderMark.starts_with(text)) {
@@ -187,8 +183,7 @@ bool ReminderFile::Skip_Byte_Order_Mark() {
   return true;
 }
 
-// Goes on with the white space that closed the last record where the buffer cut it off. It is
-// dropped as it is read, so that no run of it, however long, is held.
+// The white space after a record, dropped as it is read, so that no run of it is held.
 bool ReminderFile::Skip_White_Space() {
   position_ = Past_White_Space(Record()) - buffer_.data();
   if (position_ == end_ && !text_ended_) {
@@ -199,10 +194,8 @@ bool ReminderFile::Skip_White_Space() {
   return true;
 }
 
-// Keeps the unread part of the buffer, moved to its front with the end of the record before it
-// where no white space came between, and reads more text after it, as much as the source has
-// ready, growing the buffer when a single record fills it. Should the record at hand already
-// hold more than the most a record may, or memory run out, that ends the entries.
+// Moves the unread text, and the end of the record right before it, to the buffer's front, and
+// reads on after it, growing the buffer when one record fills it.
 void ReminderFile::Read_More_Text() {
   if (end_ - position_ > max_record_size_) {
     const char* const end = buffer_.data() + end_;
@@ -235,8 +228,7 @@ void ReminderFile::Read_More_Text() {
     }
   }
   if (end_ == capacity_) {
-    // At most, room for the largest record, the byte after it that tells where it ends, and
-    // what is kept of the record before.
+    // The largest record, the byte that tells where it ends, and what is kept of the one before.
     const std::size_t grown_capacity =
         std::min(capacity_ * 2, max_record_size_ + 1 + kRecordBeforeKept);
     if (!buffer_.Resize(grown_capacity, end_)) {
@@ -247,8 +239,7 @@ void ReminderFile::Read_More_Text() {
     }
     capacity_ = grown_capacity;
   }
-  // The record at hand sees no more than one byte past the most it may hold, however much room
-  // the record before leaves.
+  // No more than one byte past the most the record at hand may hold.
   const std::size_t room = std::min(capacity_ - end_, position_ + max_record_size_ + 1 - end_);
   end_ += input_.Read(buffer_.data() + end_, room);
   text_ended_ = input_.Ended();
@@ -262,15 +253,13 @@ void ReminderFile::Finish(bool failed) {
   faults_.Entries_Ended();
 }
 
-// The record before the one at hand, where no white space came between them.
 std::string_view ReminderFile::Record_Before() const {
   if (previous_end_ != position_) return {};
   return {buffer_.data() + previous_start_, previous_end_ - previous_start_};
 }
 
-// Each line is counted from the place counted last, back as well as on: faults come in file
-// order, and the places of one record's faults lie within it, so no text is counted more than
-// a few times.
+// Counted from the place counted last, back or on: faults come in file order, and one record's
+// lie within it, so no text is counted more than a few times.
 std::uint64_t ReminderFile::Line_At(const char* text) {
   const std::size_t offset = text - buffer_.data();
   if (offset >= counted_to_) {
@@ -283,7 +272,6 @@ std::uint64_t ReminderFile::Line_At(const char* text) {
   return counted_line_;
 }
 
-// Hands on the fault that ends the entries, seen at `at`, and ends them.
 void ReminderFile::End_With(FaultKind kind, const char* at) {
   const char* const record = Record();
   Fault fault{.kind = kind};
@@ -304,8 +292,7 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       const char* const start = Past_White_Space(record);
       fault.line = Line_At(start);
       fault.fault_line = Line_At(at);
-      // What the words may look at past the byte at fault is read on, after the text, so that
-      // it is the same however the text came in.
+      // Read on, so that what the words show is the same however the text came in.
       const std::size_t from = start - buffer_.data();
       const std::size_t after = at + 1 - buffer_.data();
       const auto view = [&](std::size_t first, std::size_t last) {

@@ -10,19 +10,15 @@ namespace ostrevan::reminder_file {
 
 inline constexpr char kEndOfText = '\x1a';  // Ctrl-Z
 
-// The text of a ByteSource, carriage returns dropped and cut at the first Ctrl-Z.
 class TextInput {
  public:
   explicit TextInput(platform::ByteSource& source) : source_(source) {}
 
-  // Fills `buffer` with up to `size` bytes of text and returns the count; 0 only once the text
-  // has ended.
+  // The count; 0 only once the text has ended.
   std::size_t Read(char* buffer, std::size_t size);
-  // True once no more text will come.
   bool Ended() const { return ended_; }
-  // True when a read error, rather than the end of the data, ended the text.
+  // A read error, rather than the end of the data, ended the text.
   bool Failed() const { return failed_; }
-  // The errno of the read error, once Failed().
   int Error_Number() const { return error_number_; }
 
  private:

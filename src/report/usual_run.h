@@ -19,8 +19,7 @@
 
 namespace ostrevan::report {
 
-// How far ahead of a record's start the quick reading looks at once; it reads up to four bytes
-// further, past the month's separator, the day and the line end.
+// How far ahead of a record's start the quick reading looks at once; it reads four bytes further.
 inline constexpr std::size_t kUsualReach = 64;
 static_assert(reminder_file::PaddedText::kPadding >= kUsualReach + 4);
 
@@ -51,19 +50,17 @@ inline std::uint64_t Separators_And_Line_Feeds_Ahead(const char* text) {
 #endif
 }
 
-// The index of the lowest bit set, or 64 when none is. Widened from unsigned, as the usual
-// record's offsets and digits all are, so that no sign extension lies on their path.
+// 64 when none is set. Widened from unsigned, as the offsets and digits all are, so that no sign
+// extension lies on their path.
 inline std::size_t Lowest_Bit(std::uint64_t bits) {
   return static_cast<unsigned>(std::countr_zero(bits));
 }
 
 }  // namespace usual_run_detail
 
-// The usual record at the start of `text`: an occasion of one line, both separators within
-// kUsualReach bytes of its start, a month of 1 to 12 and a day of one or two digits each, and one
-// line end before the next record, which must already be in the text. Returns the bytes it takes,
-// line end included, and fills `entry`; 0, with nothing read, for any other form, which
-// Scan_Record then reads rule by rule.
+// An occasion of one line, both separators within kUsualReach, a month of 1 to 12 and a day of
+// one or two digits, one line feed, and the next record already in the text. Returns the bytes it
+// takes; 0 for any other form, which is read rule by rule.
 [[gnu::always_inline]] inline std::size_t Read_Usual_Record(const reminder_file::PaddedText& text,
                                                             reminder_file::Entry& entry) {
   using usual_run_detail::Lowest_Bit;
@@ -102,8 +99,7 @@ inline std::size_t Lowest_Bit(std::uint64_t bits) {
   return day_end + 1;
 }
 
-// Reads the usual records at the start of `text` while `take(entry)` returns true; returns the
-// bytes read.
+// While `take(entry)` returns true; returns the bytes read.
 template <typename Take>
 [[gnu::always_inline]] inline std::size_t Read_Usual_Records(const reminder_file::PaddedText& text,
                                                              Take&& take) {
@@ -121,8 +117,7 @@ struct UsualRun {
   bool listed_any;  // at least one entry line was written
 };
 
-// Writes the entry lines of the usual records ahead in `dates` that `listed` lists, and takes
-// the records from it.
+// Takes the usual records ahead in `dates`, and writes the entry lines of those listed.
 UsualRun Write_Usual_Run(reminder_file::ReminderFile& dates, ListedDates& listed, TextOutput& page);
 
 }  // namespace ostrevan::report
