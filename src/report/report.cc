@@ -8,7 +8,6 @@
 #include "calendar/calendar.h"
 #include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
-#include "report/entry_lines.h"
 #include "report/listed_dates.h"
 #include "report/usual_run.h"
 

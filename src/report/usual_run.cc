@@ -5,8 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "report/entry_lines.h"
-
 namespace ostrevan::report {
 
 namespace {
