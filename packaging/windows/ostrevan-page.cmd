@@ -30,16 +30,19 @@ rem File Explorer hides extensions: a file made with Notepad is "okay.txt", not 
 if not exist okay if exist okay.txt echo The file "okay" is named "okay.txt" here: rename it to "okay", without ".txt".
 if not exist dates if exist dates.txt echo The file "dates" is named "dates.txt" here: rename it to "dates", without ".txt".
 rem What the run says goes apart from the page, to be shown or logged after it.
-set "said=%TEMP%\ostrevan-said-%RANDOM%.txt"
+set "scratch="
+if defined TEMP if exist "%TEMP%\" set "scratch=%TEMP%"
+set "said=ostrevan-said.txt"
+if defined scratch set "said=%scratch%\ostrevan-said-%RANDOM%.txt"
 if "%mode%"=="print" goto print
 if not exist okay for %%f in ("%CD%") do echo There is no file "okay" in %%~f, so there is no page.
-set "page=%TEMP%\ostrevan-page-%RANDOM%.txt"
-if not exist "%TEMP%\" goto show_as_it_comes
+if not defined scratch goto show_as_it_comes
+set "page=%scratch%\ostrevan-page-%RANDOM%.txt"
 "%program%" >"%page%" 2>"%said%"
 set "status=%ERRORLEVEL%"
 rem The page without the form feeds that end it for a printer: those of a page written whole
 rem are its last line, and every line that equals it is left out; a page cut short shows whole.
-rem The lines go through a FOR variable, as they are, but for blank ones.
+rem Each line goes through a FOR variable, which cmd does not parse again; FOR skips blank lines.
 set "last="
 if "%status%"=="0" for /f "usebackq delims=" %%l in ("%page%") do set "last=%%l"
 for /f "usebackq delims=" %%l in ("%page%") do if not "%%l"=="%last%" echo.%%l
@@ -58,7 +61,6 @@ exit /b
 :print
 rem The page to the default printer, only when there is one; what the run says, to ostrevan.log,
 rem under the date and time of the run.
-if not exist "%TEMP%\" set "said=ostrevan-said.txt"
 "%program%" >page.txt 2>"%said%"
 set "status=%ERRORLEVEL%"
 if exist "%said%" for %%f in ("%said%") do if not %%~zf==0 (

@@ -74,6 +74,9 @@ page=$(cd "$example" && "${wine[@]}" ../ostrevan.exe; echo x)
 # A double-click: the launcher from elsewhere, and a key pressed after the page.
 shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started "$double_click")
 [ "$shown" == "$(shown "$page" x)" ] || fail "the launcher showed: $shown"
+# Without a TEMP folder to hold the page apart, the window shows it as it comes.
+shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started 'set "TEMP="' '"%LAUNCHER%"')
+[ "$shown" == "${page%x}${pause}x" ] || fail "the launcher without TEMP showed: $shown"
 
 mkdir "$scratch/zip/notepad"
 cp "$example/ostrevan-page.cmd" "$scratch/zip/notepad/"
@@ -230,12 +233,14 @@ touch "$reminders/notepad-fails"
 if scheduled; then fail "the task succeeded though Notepad failed"; fi
 grep -q 'Notepad did not print page.txt: its exit code was 1\.' "$reminders/ostrevan.log" ||
   fail "ostrevan.log does not tell the failed print: $(cat "$reminders/ostrevan.log" 2>/dev/null)"
-# Two runs that say something: ostrevan.log keeps what each said, under its date and time.
+# Two runs that say something, the second without a TEMP folder: ostrevan.log keeps what each
+# said, under its date and time.
 rm "$reminders/notepad-fails" "$reminders/ostrevan.log"
 printf 'Cut;1\n' >>"$reminders/dates"
 said=$(cd "$reminders" && "${wine[@]}" ostrevan.exe 2>&1 >/dev/null; echo x)
 [[ $said == "ostrevan: dates:"* ]] || fail "the run on a cut record said: $said"
-scheduled && scheduled || fail "the task failed on a cut record"
+scheduled || fail "the task failed on a cut record"
+LAUNCHER="$profile\\reminders\\ostrevan-page.cmd" started 'set "TEMP="' '"%LAUNCHER%" print' >/dev/null
 log=$(cat "$reminders/ostrevan.log"; echo x)
 runs=$(grep -c ' ostrevan\.exe said:'$'\r''$' "$reminders/ostrevan.log")
 [ "$runs" == 2 ] && [ "$(grep -v ' ostrevan\.exe said:'$'\r''$' "$reminders/ostrevan.log"; echo x)" == "${said%x}${said%x}x" ] ||
