@@ -41,8 +41,9 @@ set "page=%scratch%\ostrevan-page-%RANDOM%.txt"
 "%program%" >"%page%" 2>"%said%"
 set "status=%ERRORLEVEL%"
 rem The page without the form feeds that end it for a printer: those of a page written whole
-rem are its last line, and every line that equals it is left out; a page cut short shows whole.
-rem Each line goes through a FOR variable, which cmd does not parse again; FOR skips blank lines.
+rem are its last line, and every line that equals it is left out; a page cut short shows
+rem whole. Each line goes through a FOR variable, which cmd does not parse again; FOR skips
+rem blank lines.
 set "last="
 if "%status%"=="0" for /f "usebackq delims=" %%l in ("%page%") do set "last=%%l"
 for /f "usebackq delims=" %%l in ("%page%") do if not "%%l"=="%last%" echo.%%l
