@@ -49,8 +49,9 @@ grep -qx "$version" "$scratch/strings" && echo "windows: ostrevan.exe tells its 
 
 windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
 # started LINE...: the lines run by cmd as a batch file, from C:\, with a key pressed; what they
-# showed, then x, whatever their exit code. Paths reach it in the environment (LAUNCHER, FOLDER), so that its text stays
-# ASCII and no name is parsed on the way: %%LAUNCHER%% is left to the cmd it starts.
+# showed, then x, whatever their exit code. Paths reach it in the environment (LAUNCHER,
+# FOLDER), so that its text stays ASCII and no name is parsed on the way: %%LAUNCHER%% is left
+# to the cmd it starts.
 started() {
   printf '%s\r\n' "@echo off" "$@" >"$scratch/start.cmd"
   (cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$(windows_path "$scratch/start.cmd")" || true; echo x)
@@ -147,13 +148,13 @@ for name in "${names[@]}"; do
   [ "$shown" == "$(shown "$their_page" "$their_said")" ] || fail "double-clicked in $name, the launcher showed: $shown"
   shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started "$start_menu")
   [ "$shown" == "$(shown "$their_page" "$their_said")" ] || fail "the Start-menu entry for $name showed: $shown"
-  rm "$folder/ostrevan.log" 2>/dev/null || true
+  rm -f "$folder/ostrevan.log"
   started "$task" >/dev/null
   [ "$(cat "$folder/printed.txt"; echo x)" == "$their_page" ] || fail "the task in $name printed: $(cat "$folder/printed.txt")"
   log=$(cat "$folder/ostrevan.log"; echo x)
   [[ $(head -n 1 <<<"$log") =~ ^.+\ ostrevan\.exe\ said:$'\r'$ ]] && [ "$(tail -n +2 <<<"$log")" == "$their_said" ] ||
     fail "in $name, the task logged: $log"
-  rm "$folder/printed.txt" "$folder/ostrevan.log"
+  rm -f "$folder/printed.txt" "$folder/ostrevan.log"
 
   rm "$folder/okay"
   shown=$(started "$double_click")
