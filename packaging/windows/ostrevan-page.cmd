@@ -29,15 +29,29 @@ if not exist "%program%" goto no_program
 rem File Explorer hides extensions: a file made with Notepad is "okay.txt", not "okay".
 if not exist okay if exist okay.txt echo The file "okay" is named "okay.txt" here: rename it to "okay", without ".txt".
 if not exist dates if exist dates.txt echo The file "dates" is named "dates.txt" here: rename it to "dates", without ".txt".
-rem What the run says goes apart from the page, to be shown or logged after it.
+rem What the run says goes apart from the page, to be shown or logged after it, in a folder of
+rem the run's own in TEMP. Launchers started within a second draw the same random numbers, and
+rem mkdir fails for each but the first, and the others draw again.
 set "scratch="
-if defined TEMP if exist "%TEMP%\" set "scratch=%TEMP%"
+set "draws=0"
+if not defined TEMP goto made_scratch
+if not exist "%TEMP%\" goto made_scratch
+:make_scratch
+set /a "draws+=1"
+set "scratch=%TEMP%\ostrevan-%RANDOM%"
+rem mkdir tells a failure by ERRORLEVEL alone, which a success leaves as it was.
+call :succeed
+mkdir "%scratch%" 2>nul
+if not errorlevel 1 goto made_scratch
+set "scratch="
+if %draws% lss 50 goto make_scratch
+:made_scratch
 set "said=ostrevan-said.txt"
-if defined scratch set "said=%scratch%\ostrevan-said-%RANDOM%.txt"
+if defined scratch set "said=%scratch%\said.txt"
 if "%mode%"=="print" goto print
 if not exist okay for %%f in ("%CD%") do echo There is no file "okay" in %%~f, so there is no page.
 if not defined scratch goto show_as_it_comes
-set "page=%scratch%\ostrevan-page-%RANDOM%.txt"
+set "page=%scratch%\page.txt"
 "%program%" >"%page%" 2>"%said%"
 set "status=%ERRORLEVEL%"
 rem The page without the form feeds that end it for a printer: those of a page written whole
@@ -48,7 +62,7 @@ set "last="
 if "%status%"=="0" for /f "usebackq delims=" %%l in ("%page%") do set "last=%%l"
 for /f "usebackq delims=" %%l in ("%page%") do if not "%%l"=="%last%" echo.%%l
 type "%said%"
-del "%page%" "%said%"
+rd /s /q "%scratch%"
 if not "%status%"=="0" echo Ostrevan failed: the line above says why.
 pause
 exit /b
@@ -69,6 +83,7 @@ if exist "%said%" for %%f in ("%said%") do if not %%~zf==0 (
   type "%said%" >>ostrevan.log
 )
 if exist "%said%" del "%said%"
+if defined scratch rd /s /q "%scratch%"
 if not "%status%"=="0" exit /b 1
 for %%f in (page.txt) do if %%~zf==0 exit /b 0
 notepad /p page.txt
@@ -95,3 +110,6 @@ exit /b 1
 :log_told
 for %%t in ("%told%") do >>ostrevan.log echo %DATE% %TIME% %%~t
 exit /b 1
+
+:succeed
+exit /b 0

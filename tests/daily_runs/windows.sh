@@ -53,8 +53,9 @@ windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
 # FOLDER), so that its text stays ASCII and no name is parsed on the way: %%LAUNCHER%% is left
 # to the cmd it starts.
 started() {
-  printf '%s\r\n' "@echo off" "$@" >"$scratch/start.cmd"
-  (cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$(windows_path "$scratch/start.cmd")" || true; echo x)
+  local start="$scratch/start-$BASHPID.cmd"
+  printf '%s\r\n' "@echo off" "$@" >"$start"
+  (cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$(windows_path "$start")" || true; echo x)
 }
 # As File Explorer runs a batch file double-clicked, as the Start-menu entry runs the launcher,
 # and as the Task Scheduler starts it.
@@ -177,6 +178,17 @@ for name in "${names[@]}"; do
   [[ $shown$log != *$'\n'INJECTED* ]] || fail "in $name, cmd ran a part of the name"
 done
 unset LAUNCHER FOLDER
+# Three double-clicked at once draw the same random numbers: each shows its own page all the same.
+for n in 1 2 3; do
+  mkdir "$scratch/together$n"
+  cp "$example/"{ostrevan-page.cmd,dates,okay} "$scratch/zip/ostrevan.exe" "$scratch/together$n/"
+  LAUNCHER=$(windows_path "$scratch/together$n/ostrevan-page.cmd") started "$double_click" >"$scratch/together$n.shown" &
+done
+wait
+for n in 1 2 3; do
+  [ "$(cat "$scratch/together$n.shown")" == "$(shown "$page" x)" ] ||
+    fail "double-clicked with two others at once, a launcher showed: $(cat "$scratch/together$n.shown")"
+done
 [ "$(ls "$temp")" == "$temp_before" ] || fail "the launcher left in TEMP: $(ls "$temp")"
 [ "$failures" == 0 ] && echo "windows: the launcher in ${#names[@]} folders whose names cmd would take apart"
 
