@@ -23,6 +23,9 @@ hide /root
 # the body's markup and the entry's Exec must hold it.
 export HOME="$private/home/Zoë & Tom, the reminders of a home with a long name"
 export XDG_RUNTIME_DIR=/run/user/0 XDG_CONFIG_DIRS="$private/no-autostart"
+# A desktop's locale is UTF-8, where grep and sed take bytes that are not UTF-8 otherwise.
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
 mkdir -p "$HOME" "$XDG_CONFIG_DIRS"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 reminders=$HOME/reminders
