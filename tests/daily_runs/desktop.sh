@@ -86,7 +86,7 @@ EOF
 login() {
   rm -rf "$kept" && mkdir "$kept"
   timeout 60 dbus-run-session --config-file="$private/session.conf" -- bash "$private/login" \
-    2>"$private/bus.log" || { echo "the login failed:"; cat "$private/bus.log" "$kept"/*.log; return 1; }
+    2>"$private/bus.log" || { echo "the login failed:"; cat -v "$private/bus.log" "$kept"/*.log | tail -n 20; return 1; }
   mkdir "$kept/received"
   python3 "$check" received "$kept/bus.bin" "$kept/received"
 }
@@ -121,7 +121,7 @@ write_dates() {  # write_dates KIND: ~/reminders/dates of that kind
     bytes) printf "Tab\\there;$on\\nJos\\351;$on\\nbad \\355\\240\\200 \\364\\220\\200\\200 \\300\\200 \\200 \\342\\202 end;$on\\nctl \\001\\033[31m;$on\\n" \
       >"$reminders/dates" ;;
     "lone latin-1") printf "Jos\\351;$on\\n" >"$reminders/dates" ;;
-    large) { for _ in $(seq 4000); do echo "Zoë & Tom \\ \"Lou\" <3;$on"; done; echo "Typo;12,30"; } >"$reminders/dates" ;;
+    large*) ;;  # written once the program is installed
   esac
 }
 
@@ -142,10 +142,13 @@ cases=(
   "a tab, control bytes and bytes not UTF-8|bytes|yes|installed|/usr/local|notify-send|$listed"
   "a lone entry not UTF-8|lone latin-1|yes|installed|/usr/local|notify-send|$listed"
   "a program that fails without a word|example|yes|failing silently|/usr/local|notify-send|$failed"
-  "a body past one argument's limit|large|yes|installed|/usr/local|notify-send|$mend"
+  "a body past the limit, cut within an entity|large &|yes|installed|/usr/local|notify-send|$mend"
+  "a body past the limit, cut within an escape|large \\|yes|installed|/usr/local|notify-send|$mend"
+  "a body past the limit, cut within a character|large €|yes|installed|/usr/local|notify-send|$mend"
   "backslashes and escapes through gdbus|escapes|yes|installed|/usr/local|gdbus|$mend"
   "bytes not UTF-8 through gdbus|bytes|yes|installed|~/.local|gdbus|$listed"
-  "a body past the limit through gdbus|large|yes|installed|/usr/local|gdbus|$mend"
+  "a body past the limit through gdbus, cut within a quote's escape|large \"|yes|installed|/usr/local|gdbus|$mend"
+  "a body past the limit through gdbus, cut within a character|large 😀|yes|installed|/usr/local|gdbus|$mend"
   "nothing listed, nothing wrong|empty|yes|installed|/usr/local|notify-send|nothing"
   "without okay|example|no|installed|/usr/local|notify-send|nothing"
   "without the folder|none|yes|installed|/usr/local|notify-send|nothing"
@@ -166,6 +169,8 @@ for entry in "${cases[@]}"; do
     [ "$okay" == no ] || touch "$reminders/okay"
   fi
   cmake --install "$build" --prefix "$prefix" >/dev/null
+  [[ $dates != large* ]] ||
+    python3 "$check" large-dates "$reminders" "$prefix/bin/ostrevan" "$sender" "${dates#large }" "$month;$day"
   (cd "$HOME" && sh -c "${install_line//\/usr\/share\/ostrevan\//"$shown_prefix"/share/ostrevan/}")
   [ -f "$HOME/.config/autostart/ostrevan.desktop" ] || { echo "the README's line installed no entry"; exit 1; }
   case $program in
@@ -183,7 +188,7 @@ for entry in "${cases[@]}"; do
   logged_in=yes
   login || logged_in=no
   mv "$private/senders"/* /usr/bin/ 2>/dev/null || true
-  [ "$logged_in" == yes ] || { failures=$((failures + 1)); continue; }
+  [ "$logged_in" == yes ] || { echo "desktop, $name: $summary: FAIL: the login failed"; failures=$((failures + 1)); continue; }
   count=$(cat "$kept/count")
   received=$(find "$kept/received" -name '*.body' | wc -l)
   result=ok
@@ -211,7 +216,7 @@ for entry in "${cases[@]}"; do
       result="FAIL: the summary is \"$(cat "$kept/received/0.summary")\""
     elif [ "${#summary}" -gt 40 ] || [[ $summary == */* ]]; then
       result="FAIL: the summary is longer than 40 characters or names a path"
-    elif [ "$dates" == large ]; then
+    elif [[ $dates == large* ]]; then
       why=$(python3 "$check" cut-of "$kept/expected" "$kept/received/0.body" "$sender" 2>&1) || result="FAIL: $why"
     elif ! cmp -s "$kept/expected" "$kept/received/0.body"; then
       result="FAIL: the body received is not the one expected"
@@ -219,11 +224,8 @@ for entry in "${cases[@]}"; do
     if [ "$result" == ok ]; then
       if grep -q 'Unable to parse markup' "$kept/dunst.log"; then
         result="FAIL: dunst could not read the body's markup"
-      elif [ "$dates" != large ] && [ "$(drawn)" != "$(meant)" ]; then
+      elif [ "$(drawn)" != "$(meant)" ]; then
         result="FAIL: drawn otherwise"
-      elif [[ $dates == large && $(meant) != "$(drawn)"* ]]; then
-        # dunst draws the start of a long body.
-        result="FAIL: drawn otherwise than the body's start"
       elif [ -n "$(find /tmp -maxdepth 1 -name 'ostrevan-notify.*')" ]; then
         result="FAIL: the helper left its scratch files in /tmp"
       fi

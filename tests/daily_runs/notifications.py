@@ -7,12 +7,16 @@
       writes the body that the page and the program's standard error make, uncut
   notifications.py cut-of EXPECTED RECEIVED SENDER
       says how RECEIVED differs from EXPECTED, cut to what one argument holds for SENDER, if it does
+  notifications.py large-dates FOLDER PROGRAM SENDER TOKEN MONTH;DAY
+      writes FOLDER/dates with a line in error and an occasion of TOKEN repeated past what one
+      argument holds, padded so that the cut falls one byte within a TOKEN, whatever the date
 """
 import re
 import struct
+import subprocess
 import sys
 
-ARGUMENT_LIMIT = 131071  # Linux's 128 KiB for one argument, less its NUL
+ARGUMENT_LIMIT = 49152  # what ostrevan-notify gives notify-send or gdbus of the body, at most
 CUT_NOTE = b"\n[cut here: the rest does not fit in a notification]"
 STARS = b"*" * 53
 
@@ -67,8 +71,7 @@ def received(capture, folder):
         at = body + body_length
 
 
-def expected(folder, page_file, told_file):
-    page, told = open(page_file, "rb").read(), open(told_file, "rb").read()
+def body_of(folder, page, told):
     lines = page.split(b"\n", 5)
     entries = lines[5] if len(lines) > 5 else b""
     for closing in (b"No noted dates to report...\n" + STARS + b"\n\f\f", STARS + b"\n\f"):
@@ -81,12 +84,33 @@ def expected(folder, page_file, told_file):
     body += entries
     body = re.sub(rb"[\x00-\x08\x0b-\x1f\x7f]", b"", body[:-1] if body.endswith(b"\n") else body)
     text = body.decode("utf-8", "ignore").replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
-    sys.stdout.buffer.write(text.encode())
+    return text.encode()
+
+
+def expected(folder, page_file, told_file):
+    sys.stdout.buffer.write(body_of(folder, open(page_file, "rb").read(), open(told_file, "rb").read()))
+
+
+def escaped(body, sender):
+    body = body.replace(b"\\", b"\\\\")
+    return body if sender == "notify-send" else body.replace(b'"', b'\\"')
 
 
 def argument(body, sender):
-    body = body.replace(b"\\", b"\\\\")
-    return body if sender == "notify-send" else b'"' + body.replace(b'"', b'\\"') + b'"'
+    return escaped(body, sender) if sender == "notify-send" else b'"' + escaped(body, sender) + b'"'
+
+
+def large_dates(folder, program, sender, token, month_day):
+    token = token.encode()
+    write = lambda pad: open(f"{folder}/dates", "wb").write(
+        b"x" * pad + token * 60000 + b";" + month_day.encode() + b"\nTypo;12,30\n")
+    write(0)
+    run = subprocess.run([program], cwd=folder, capture_output=True)
+    body = escaped(body_of(folder, run.stdout, run.stderr), sender)
+    start = body.index(b"days before ") + len(b"days before ")
+    size = len(escaped(body_of("", b"\n" * 5 + token, b""), sender))
+    cut = ARGUMENT_LIMIT - (0 if sender == "notify-send" else 2) - len(CUT_NOTE)
+    write((cut - start - 1) % size)
 
 
 def cut_of(expected_file, received_file, sender):
@@ -109,4 +133,5 @@ def cut_of(expected_file, received_file, sender):
 
 
 if __name__ == "__main__":
-    {"received": received, "expected": expected, "cut-of": cut_of}[sys.argv[1]](*sys.argv[2:])
+    commands = {"received": received, "expected": expected, "cut-of": cut_of, "large-dates": large_dates}
+    commands[sys.argv[1]](*sys.argv[2:])
