@@ -173,6 +173,7 @@ for entry in "${cases[@]}"; do
     python3 "$check" large-dates "$reminders" "$prefix/bin/ostrevan" "$sender" "${dates#large }" "$month;$day"
   (cd "$HOME" && sh -c "${install_line//\/usr\/share\/ostrevan\//"$shown_prefix"/share/ostrevan/}")
   [ -f "$HOME/.config/autostart/ostrevan.desktop" ] || { echo "the README's line installed no entry"; exit 1; }
+  desktop-file-validate "$HOME/.config/autostart/ostrevan.desktop"
   case $program in
     "ostrevan removed") rm "$prefix/bin/ostrevan" ;;
     "failing silently") stand_in "$prefix/bin/ostrevan" 'exit 3' ;;
