@@ -51,9 +51,10 @@ for _ in $(seq 100); do [ -s "$private/display" ] && break; sleep 0.1; done
 [ -s "$private/display" ] || { echo "Xvfb did not start:"; cat "$private/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$private/display")"
 
-# A login: dbus-monitor, dunst, then the autostart entries. A signal
-# sent after them reaches the monitor after every call they made. Then dunst's history holds each
-# notification as it was to be drawn. With $direct, the helper is run once more, by hand.
+# A login: dbus-monitor, once the bus has taken its name away as it makes it a monitor, dunst,
+# then the autostart entries. A signal sent after them reaches the monitor after every call they
+# made. Then dunst's history holds each notification as it was to be drawn. With $direct, the
+# helper is run once more, by hand.
 cat >"$private/login" <<'EOF'
 set -euo pipefail
 dbus-monitor --binary >"$kept/bus.bin" 2>"$kept/monitor.log" &
@@ -61,7 +62,7 @@ monitor=$!
 dunst -config "$dunstrc" >"$kept/dunst.log" 2>&1 &
 dunst=$!
 trap 'kill "$dunst" "$monitor"; wait "$dunst" "$monitor" || true' EXIT
-for _ in $(seq 100); do [ -s "$kept/bus.bin" ] && dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do grep -qa NameLost "$kept/bus.bin" && dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.1; done
 # dex starts the entries and ends; what it started has ended once the namespace holds no more
 # processes than before it.
 before=$(pgrep -c .)
