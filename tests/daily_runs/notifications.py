@@ -6,17 +6,17 @@
   notifications.py expected FOLDER PAGE TOLD
       writes the body that the page and the program's standard error make, uncut
   notifications.py cut-of EXPECTED RECEIVED SENDER
-      says how RECEIVED differs from EXPECTED, cut to what one argument holds for SENDER, if it does
+      says how RECEIVED differs from EXPECTED cut as ostrevan-notify cuts it for SENDER, if it does
   notifications.py large-dates FOLDER PROGRAM SENDER TOKEN MONTH;DAY
-      writes FOLDER/dates with a line in error and an occasion of TOKEN repeated past what one
-      argument holds, padded so that the cut falls one byte within a TOKEN, whatever the date
+      writes FOLDER/dates with a line in error and an occasion of TOKEN repeated past the body's
+      bound, padded so that the cut falls one byte within a TOKEN, whatever the date
 """
 import re
 import struct
 import subprocess
 import sys
 
-ARGUMENT_LIMIT = 49152  # what ostrevan-notify gives notify-send or gdbus of the body, at most
+ARGUMENT_LIMIT = 49152  # the body's bound, as the argument ostrevan-notify gives notify-send or gdbus
 CUT_NOTE = b"\n[cut here: the rest does not fit in a notification]"
 STARS = b"*" * 53
 
