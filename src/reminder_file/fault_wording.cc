@@ -85,13 +85,27 @@ std::size_t Sequence_Length(char lead) {
   return byte >= 0xc2 && byte <= 0xf4 ? (byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2) : 1;
 }
 
-// Whether the file's first record, up to its byte at fault, may be UTF-16 text without a byte
-// order mark, for all that the rest of its first line has yet to tell: every other byte of its
-// first line so far is NUL.
-bool May_Be_Utf16(std::string_view record) {
-  const NulHalves halves =
-      Nul_Halves(std::string_view(record.data(), std::min(record.find('\n'), record.size())));
-  return halves.even || halves.odd;
+// How many bytes of `following` the UTF-16 decision needs after the first record, up to its byte
+// at fault, without a byte order mark: none where its first line already has a byte other than
+// NUL in each half; else the rest of the line up to the first byte that gives it one, or up to
+// its line feed and the byte after that, at most kFollowingLookedAt.
+std::size_t First_Line_Wanted(std::string_view record, std::string_view following) {
+  const std::size_t record_line_feed = record.find('\n');
+  const std::string_view line(record.data(), std::min(record_line_feed, record.size()));
+  NulHalves halves = Nul_Halves(line);
+  if (!halves.even && !halves.odd) return 0;
+  if (record_line_feed != std::string_view::npos) {
+    // The byte after it, if the record does not hold it.
+    return record_line_feed + 2 - std::min(record_line_feed + 2, record.size());
+  }
+  char last = record.empty() ? '\0' : record.back();
+  for (std::size_t i = 0; i < std::min(following.size(), kFollowingLookedAt); ++i) {
+    if (following[i] == '\n') return last == '\0' ? std::min(i + 2, kFollowingLookedAt) : i + 1;
+    if (following[i] != '\0') ((record.size() + i) % 2 == 0 ? halves.even : halves.odd) = false;
+    if (!halves.even && !halves.odd) return i + 1;
+    last = following[i];
+  }
+  return kFollowingLookedAt;
 }
 
 void Name_Line(platform::Message& message, const Fault& fault) {
@@ -134,20 +148,9 @@ std::string_view Plural(std::uint64_t count, std::string_view one, std::string_v
 
 std::size_t Following_Wanted(std::string_view record, std::string_view following,
                              bool first_record) {
-  std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
-  if (first_record && !Begins_With_Utf16_Mark(record) && May_Be_Utf16(record)) {
-    std::size_t line_feed = record.find('\n');
-    if (line_feed != std::string_view::npos) {
-      // The byte after it, if the record does not hold it.
-      wanted = std::max(wanted, line_feed + 2 - std::min(line_feed + 2, record.size()));
-    } else {
-      line_feed = following.find('\n');
-      wanted = std::max(
-          wanted, std::min(line_feed == std::string_view::npos ? kFollowingLookedAt : line_feed + 2,
-                           kFollowingLookedAt));
-    }
-  }
-  return wanted;
+  const std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
+  if (!first_record || Begins_With_Utf16_Mark(record)) return wanted;
+  return std::max(wanted, First_Line_Wanted(record, following));
 }
 
 void Word_Fault(const Fault& fault, platform::Message& message) {
