@@ -669,6 +669,12 @@ std::string Lines_Of_Usual_Records(int count) {
 
 const char kNotRead[] = "; the records from it on were not read";
 
+std::string Repeated(std::string_view text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, Told,
     ::testing::Values(
@@ -734,6 +740,15 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(58, 'o') + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   std::string(57, 'o') + ";1x\"" + kNotRead}},
+        // The cut falls inside a character, of two bytes or of three: the quote begins after it.
+        ToldCase{"CutOfALongLineInsideACharacter",
+                 Repeated("\xd0\xb6", 30) + ";1x\n",
+                 {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
+                  Repeated("\xd0\xb6", 28) + ";1x\"" + kNotRead}},
+        ToldCase{"CutOfALongLineInsideACharacterOfThreeBytes",
+                 Repeated("\xe2\x82\xac", 20) + ";x\n",
+                 {"ostrevan: dates:1: the month has no digits, found 'x' in ...\""s +
+                  Repeated("\xe2\x82\xac", 19) + ";x\"" + kNotRead}},
         // The quote begins where the record does, after the one before it on the same line.
         ToldCase{"MalformedRecordMidLine",
                  "A;1;2B;x;3\n",
