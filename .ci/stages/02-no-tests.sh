@@ -21,8 +21,15 @@ fi
 grep -q 'No tests were found' build-no-tests/readme.log || { cat build-no-tests/readme.log; exit 1; }
 presets=$(ctest --list-presets | sed -nE 's/^  "([^"]+)".*/\1/p')
 [ -n "$presets" ] || { echo "no test presets"; exit 1; }
+# The presets are run from a copy whose build folders are this build, as --test-dir gives way to
+# a preset's folder where that exists.
+mkdir build-no-tests/presets
+cp CMakePresets.json build-no-tests/presets/
+for configure in $(grep -oE '"configurePreset": *"[^"]+"' CMakePresets.json | sed -E 's/.*"([^"]+)"$/\1/'); do
+  ln -sfn "$PWD/build-no-tests" "build-no-tests/presets/build-$configure"
+done
 for name in $presets; do
-  if ctest --preset "$name" --test-dir build-no-tests >build-no-tests/preset.log 2>&1; then
+  if (cd build-no-tests/presets && ctest --preset "$name") >build-no-tests/preset.log 2>&1; then
     cat build-no-tests/preset.log; echo "the test preset $name passed with no test"; exit 1
   fi
   grep -q 'No tests were found' build-no-tests/preset.log || { cat build-no-tests/preset.log; exit 1; }
