@@ -390,7 +390,16 @@ $stars
   writer=$!
   fifo_case "FIFO kept open after a bad record" "$listed_both" \
     "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read" held
-  # The first record, faulty at its first byte, where the file might yet prove to be UTF-16.
+  # The first record, written up to its fault alone, and faulty at its first byte, where the file
+  # might yet prove to be UTF-16.
+  mkfifo "$scratch/fifos/dates"
+  { printf 'A;x'; exec sleep 60; } >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a first record written up to its fault" "$(banner "$month" "$day")
+No noted dates to report...
+$stars
+"$'\f\f' \
+    "ostrevan: dates:1: the month has no digits, found 'x' in \"A;x\"; the records from it on were not read" held
   mkfifo "$scratch/fifos/dates"
   { printf ';%d;%d\n' "$month" "$day"; exec sleep 60; } >"$scratch/fifos/dates" &
   writer=$!
