@@ -544,6 +544,39 @@ TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
   }
 }
 
+// Serves its bytes, then takes a read past them for one that a FIFO held open would wait at.
+class HeldOpenSource final : public platform::ByteSource {
+ public:
+  explicit HeldOpenSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - served_);
+    if (count == 0) waited_ = true;
+    std::memcpy(buffer, bytes_.data() + served_, count);
+    served_ += count;
+    return static_cast<std::ptrdiff_t>(count);
+  }
+  bool Waited() const { return waited_; }
+
+ private:
+  std::string bytes_;
+  std::size_t served_ = 0;
+  bool waited_ = false;
+};
+
+// A record that ends the entries, written up to its byte at fault, needs nothing read past it,
+// in the first record as well, whose first line already shows it is not UTF-16.
+TEST(Reader, WaitsForNothingPastTheFaultThatEndsTheEntries) {
+  for (const std::string& bytes :
+       {"A;x"s, "Typo;12,"s, "A;1;2\n;"s, "A;1;2\nM\0;\0"s, "A;1;2\nB;1;2;"s}) {
+    HeldOpenSource source(bytes);
+    FaultLog log;
+    ReminderFile file(source, log);
+    Read_Entries(file);
+    EXPECT_EQ(log.faults().size(), 1u) << ::testing::PrintToString(bytes);
+    EXPECT_FALSE(source.Waited()) << ::testing::PrintToString(bytes);
+  }
+}
+
 // Records made at random from the pieces that the usual record's quick reading must tell apart:
 // occasions of every length up to past the reach of its look-ahead, with digits, separators' near
 // misses, line feeds and white space in them; numbers of one to three digits, signed or not, with
