@@ -794,11 +794,15 @@ INSTANTIATE_TEST_SUITE_P(
                  Repeated("o\0"s, 31) + ";\0plain;1\n"s,
                  {"ostrevan: dates:1: the month has no digits, found '\\x00' in ...\""s +
                   Repeated("o\\x00", 29) + ";\\x00\"" + kNotRead}},
-        // The cut falls inside a character, of two bytes or of three: the quote begins after it.
+        // The cut falls inside a character, of two, three or four bytes: the quote begins after it.
         ToldCase{"CutOfALongLineInsideACharacter",
                  Repeated("\xd0\xb6", 30) + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   Repeated("\xd0\xb6", 28) + ";1x\"" + kNotRead}},
+        ToldCase{"CutOfALongLineInsideACharacterOfFourBytes",
+                 Repeated("\xf0\x9f\x8e\x82", 15) + ";1x\n",
+                 {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
+                  Repeated("\xf0\x9f\x8e\x82", 14) + ";1x\"" + kNotRead}},
         ToldCase{"CutOfALongLineInsideACharacterOfThreeBytes",
                  Repeated("\xe2\x82\xac", 20) + ";x\n",
                  {"ostrevan: dates:1: the month has no digits, found 'x' in ...\""s +
