@@ -230,6 +230,7 @@ TEST(Wording, TellsUtf16FromTheFirstLine) {
   for (const Utf16Case& c : std::initializer_list<Utf16Case>{
            {"A\0;\0 rest of the line, plain text\n"s, false},
            {"A\0;\0\n"s, true},
+           {"A\0;\0\nB;1;2\n"s, false},
            // The line stops looking like UTF-16 42 bytes past the fault.
            {"A\0;\0"s + Utf16(std::string(20, 'x'), false) + "plain\n", false},
            {"Mu\0;\0 plain\n"s, false},
