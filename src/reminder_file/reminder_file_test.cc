@@ -566,7 +566,7 @@ class HeldOpenSource final : public platform::ByteSource {
 // A record that ends the entries, written up to its byte at fault, needs nothing read past it;
 // the first record, no more than what tells whether its first line is UTF-16.
 TEST(Reader, WaitsForNothingPastTheFaultThatEndsTheEntries) {
-  for (const std::string& bytes : {"A;x"s, "Typo;12,"s, ";1;2"s, "A\0;\0B\n"s, "A\0;\0\n\0"s,
+  for (const std::string& bytes : {"A;x"s, "Typo;12,"s, ";1"s, ";1;2"s, "A\0;\0B\n"s, "A\0;\0\n\0"s,
                                    "A;1;2\n;"s, "A;1;2\nM\0;\0"s, "A;1;2\nB;1;2;"s}) {
     HeldOpenSource source(bytes);
     FaultLog log;
