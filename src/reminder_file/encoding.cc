@@ -27,33 +27,45 @@ constexpr std::string_view kBigEndianMark = "\xfe\xff";
 
 }  // namespace
 
-// With a byte order mark, the line ended by UTF-16's line feed ("\n\0" or "\0\n"); with or without
-// one, every other byte NUL and the line feed between NULs. The byte after the line feed counts,
-// so that a line of one character is told too. A dropped carriage return shifts the halves only by
-// a NUL.
+bool Begins_With_Utf16_Mark(std::string_view text) {
+  return text.starts_with(kLittleEndianMark) || text.starts_with(kBigEndianMark);
+}
+
+// A byte order mark, whatever follows it, as a character's bytes may be a Ctrl-Z, a line feed or
+// a ';'; or every other byte of the first line NUL and the line feed between NULs. The byte after
+// the line feed counts, so that a line of one character is told too. A dropped carriage return
+// shifts the halves only by a NUL.
 bool Looks_Like_Utf16(std::string_view text) {
-  const bool little_endian_mark = text.starts_with(kLittleEndianMark);
-  const bool big_endian_mark = text.starts_with(kBigEndianMark);
-  if (little_endian_mark || big_endian_mark) text.remove_prefix(2);
+  if (Begins_With_Utf16_Mark(text)) return true;
   const std::size_t line_feed = std::min(text.find('\n'), text.size());
   const std::string_view line(text.data(), line_feed);
   const std::string_view next =
       line_feed + 1 < text.size() ? std::string_view(text.data() + line_feed + 1, 1) : "";
-  if (line_feed < text.size()) {
-    if (little_endian_mark && next == std::string_view("\0", 1)) return true;
-    if (big_endian_mark && line.ends_with('\0')) return true;
-    if (!line.ends_with('\0') || (!next.empty() && next[0] != '\0')) return false;
+  if (line_feed < text.size() && (!line.ends_with('\0') || (!next.empty() && next[0] != '\0'))) {
+    return false;
   }
   const NulHalves halves = Nul_Halves(line, next);
   return line.size() + next.size() >= 2 && (halves.even || halves.odd);
 }
 
-// It begins with a byte order mark of UTF-16, or every other byte of its first line so far is NUL.
-bool May_Be_Utf16(std::string_view record) {
-  if (record.starts_with(kLittleEndianMark) || record.starts_with(kBigEndianMark)) return true;
-  const NulHalves halves =
-      Nul_Halves(std::string_view(record.data(), std::min(record.find('\n'), record.size())));
-  return halves.even || halves.odd;
+std::size_t Utf16_Bytes_Wanted(std::string_view record, std::string_view following,
+                               std::size_t most) {
+  const std::size_t record_line_feed = record.find('\n');
+  const std::string_view line(record.data(), std::min(record_line_feed, record.size()));
+  NulHalves halves = Nul_Halves(line);
+  if (!halves.even && !halves.odd) return 0;
+  if (record_line_feed != std::string_view::npos) {
+    // The byte after it, if the record does not hold it.
+    return record_line_feed + 2 - std::min(record_line_feed + 2, record.size());
+  }
+  char last = record.empty() ? '\0' : record.back();
+  for (std::size_t i = 0; i < std::min(following.size(), most); ++i) {
+    if (following[i] == '\n') return last == '\0' ? std::min(i + 2, most) : i + 1;
+    if (following[i] != '\0') ((record.size() + i) % 2 == 0 ? halves.even : halves.odd) = false;
+    if (!halves.even && !halves.odd) return i + 1;
+    last = following[i];
+  }
+  return most;
 }
 
 }  // namespace ostrevan::reminder_file

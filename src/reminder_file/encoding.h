@@ -29,10 +29,14 @@ constexpr std::size_t Sequence_Length(char lead) {
   return 1;
 }
 
-// Told by `text`, the file's first line and the byte after it, carriage returns dropped.
+bool Begins_With_Utf16_Mark(std::string_view text);
+// Told by `text`, the file's start to its first line's end and the byte after it, carriage
+// returns dropped.
 bool Looks_Like_Utf16(std::string_view text);
-
-// Whether the first record, up to its byte at fault, may be UTF-16 for all the rest may tell.
-bool May_Be_Utf16(std::string_view record);
+// How many bytes of `following` Looks_Like_Utf16 needs past the first record, up to its byte at
+// fault, without a byte order mark: none where its first line has a byte other than NUL in each
+// half; else up to the byte that gives it one, or its line feed and the byte after, at most `most`.
+std::size_t Utf16_Bytes_Wanted(std::string_view record, std::string_view following,
+                               std::size_t most);
 
 }  // namespace ostrevan::reminder_file

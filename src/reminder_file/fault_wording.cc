@@ -14,17 +14,28 @@ namespace ostrevan::reminder_file {
 
 namespace {
 
-// Of a longer text, only its last bytes are shown, after "...".
+// Of a longer text, only its last bytes are shown, after "...": this many, or the few fewer
+// that begin with a whole character.
 constexpr std::size_t kShownTextBytes = 60;
 constexpr std::size_t kShownNumberBytes = 24;
 constexpr std::size_t kMebibyte = 1024 * 1024;
 constexpr std::string_view kNotRead = "; the records from it on were not read";
 constexpr std::string_view kNeverListed = ": the record is never listed";
 
+// Cut at a character's start, so that no character shows as escapes.
 void Quote_End_Of(Message& message, std::string_view text) {
   if (text.size() > kShownTextBytes) {
     message << "...";
-    text.remove_prefix(text.size() - kShownTextBytes);
+    std::size_t cut = text.size() - kShownTextBytes;
+    for (std::size_t back = 1; back <= std::min<std::size_t>(cut, 3); ++back) {
+      const std::size_t length =
+          Character_Length(std::string_view(text.data() + cut - back, text.size() - cut + back));
+      if (length > back) {
+        cut += length - back;
+        break;
+      }
+    }
+    text.remove_prefix(cut);
   }
   Quote(message, text);
 }

@@ -38,24 +38,13 @@ bool Fits_Sixteen_Bits(std::int32_t value) {
 }
 
 // What the words for a fault show past `record`, which ends at the byte at fault: the rest of its
-// character, and where the first record may be UTF-16, the rest of its first line and a byte
-// more, up to kFollowingLookedAt. The same, however much more `following` holds, once it has that.
+// character, and where the first record may be UTF-16 without a byte order mark, as much of its
+// first line as tells. The same, however much more `following` holds, once it has that.
 std::size_t Bytes_Wanted_After_Fault(std::string_view record, std::string_view following,
                                      bool first_record) {
-  std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
-  if (first_record && May_Be_Utf16(record)) {
-    std::size_t line_feed = record.find('\n');
-    if (line_feed != std::string_view::npos) {
-      // The byte after it, if the record does not hold it.
-      wanted = std::max(wanted, line_feed + 2 - std::min(line_feed + 2, record.size()));
-    } else {
-      line_feed = following.find('\n');
-      wanted = std::max(
-          wanted, std::min(line_feed == std::string_view::npos ? kFollowingLookedAt : line_feed + 2,
-                           kFollowingLookedAt));
-    }
-  }
-  return wanted;
+  const std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
+  if (!first_record || Begins_With_Utf16_Mark(record)) return wanted;
+  return std::max(wanted, Utf16_Bytes_Wanted(record, following, kFollowingLookedAt));
 }
 
 }  // namespace
