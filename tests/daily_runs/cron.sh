@@ -143,7 +143,9 @@ case $expected in
     message=${expected#told: }
     [ -z "$jobs" ] || { echo "printed:"; od -c $jobs | head; exit 1; }
     grep -qF "$message" <<<"$told" || { echo "the log lacks \"$message\": $told"; exit 1; }
-    if grep -vE "^($first_day|$last_day) " <<<"$told"; then echo "a line of the log lacks the date $first_day"; exit 1; fi
+    while read -r line; do
+      [[ $line == "$first_day "* || $line == "$last_day "* ]] || { echo "the log's line lacks the date $first_day: $line"; exit 1; }
+    done <<<"$told"
     if [[ $name == *", mail system" ]]; then
       grep -qF "$message" "$kept/mail" || { echo "the mail lacks \"$message\""; exit 1; }
     fi
