@@ -134,18 +134,18 @@ started() { user_systemctl start ostrevan.service 2>/dev/null; }
 timer=$(user_systemctl is-active ostrevan.timer)
 [[ $timer == active && $next == *" 07:30:00 "* ]] ||
   { echo "FAIL: the timer is $timer, next at $next"; failures=$((failures + 1)); }
-started
+started || true
 expect "started without the folder" 0 "success no"
 as_alice bash -c "$(declare -f readme_copy); readme_copy \"\$@\"" - "$readme" "$here/../../examples"
 rm "$home/reminders/okay"
-started
+started || true
 expect "started without okay" 0 "success no"
 as_alice touch "$home/reminders/okay"
-started
-expect "started" 1 "success yes"
+started || true
+expect "started, the program in ~/.local/bin" 1 "success yes"
 page=$(cd "$home/reminders" && "$home/.local/bin/ostrevan"; echo x)
 [ "$(cat "$kept"/job-*; echo x)" == "$page" ] || { echo "FAIL: the printed page differs"; failures=$((failures + 1)); }
-started
+started || true
 expect "started again the same day" 1 "exec-condition no"
 
 # A morning missed: the timer last ran two days ago, and the manager starts again, as at a login.
@@ -164,7 +164,7 @@ expect "caught up at the manager's start, the same day" 1 "exec-condition no"
 date -d yesterday +%F >"$home/reminders/last-printed"
 catch_up
 expect "caught up on a day not yet printed" 2 "success yes"
-started
+started || true
 expect "started after the catching up" 2 "exec-condition no"
 
 # What the run says is in the journal under the unit's name, as the README has it read.
@@ -181,7 +181,7 @@ journal_tells() {  # journal_tells STEP LINE: the journal's lines of the name os
 }
 date -d yesterday +%F >"$home/reminders/last-printed"
 echo "Typo;12,30" >>"$home/reminders/dates"
-started
+started || true
 expect "a line of dates in error" 3 "success yes"
 journal_tells "a line of dates in error" \
   "ostrevan: dates:$(wc -l <"$home/reminders/dates"): no ';' right after the month"
@@ -212,7 +212,7 @@ for prefix in /usr/local deb; do
     *) readme_install "$readme" "$build" "$prefix" ;;
   esac
   date -d yesterday +%F >"$home/reminders/last-printed"
-  started
+  started || true
   printed=$((printed + 1))
   expect "the program in $(dirname "$(command -v ostrevan)")" "$printed" "success yes"
 done
