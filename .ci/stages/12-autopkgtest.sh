@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# the Debian package's autopkgtest, in a throwaway root made by mmdebstrap, by PACKAGING.md's lines as root runs them
+# the Debian package's autopkgtest by PACKAGING.md's lines as root runs them, and the Quick start by the README's install line, each in a bare root made by mmdebstrap
 # needs: git cmake make g++ libgtest-dev faketime dpkg-dev debhelper autopkgtest mmdebstrap uidmap
 source "$(dirname "$0")/../lib.sh"
 debian_package
@@ -22,3 +22,21 @@ grep -qE '^command1 +PASS' build-debian/autopkgtest.log || { echo "the autopkgte
 dpkg-query -W -f '${Package} ${Version}\n' | cmp - build-debian/packages-before &&
   echo "the machine's packages are as they were"
 rm -rf build-autopkgtest
+# On a bare root, where cmake comes without its Recommends: the Quick start's install line and
+# then its first command, as written but for its parallel jobs, show the example's page.
+install=$(grep -m 1 -o -E '`apt-get install cmake [^`]*`' README.md | tr -d '`')
+show=$(grep -m 1 -F -e "(cd examples && ../build/ostrevan)" README.md | grep -E '^cmake -S \. -B build && ')
+[ -n "$install" ] && [ -n "$show" ] || { echo "the README's Quick start lacks its install line or first command"; exit 1; }
+echo "$install"
+echo "$show"
+bare=$PWD/build-bare-root
+rm -rf "$bare" && mkdir -p "$bare/src"
+git archive HEAD | tar -x -C "$bare/src"
+mmdebstrap --quiet --variant=apt --mode=root --customize-hook='mkdir "$1/src"' \
+  --customize-hook="sync-in $bare/src /src" \
+  --customize-hook="chroot \"\$1\" sh -euc '$install -y >/dev/null && cd /src && ${show// -j / -j $JOBS }' >$bare/page" \
+  bookworm /dev/null >"$bare/log" 2>&1 || { tail -n 30 "$bare/log"; exit 1; }
+grep -E ' days before ' "$bare/page"
+grep -q -- ' days before ' "$bare/page" || { echo "the Quick start on a bare root gave no page"; exit 1; }
+echo "the Quick start's install line and first command gave the page on a bare root"
+rm -rf "$bare"
