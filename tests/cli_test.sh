@@ -466,12 +466,13 @@ if [ -z "$windows" ]; then
   chmod +x "$bin/ostrevan"
   rm "$scratch/printed"
   run_day=$(date +%F)
-  daily -c "$cron_command"
+  said=$(daily -c "$cron_command")
   check "crontab line, the program failing: nothing printed" "no" \
     "$([ -e "$scratch/printed" ] && echo yes || echo no)"
   logged=$(cat "$home/reminders/ostrevan.log")
   [ "$(date +%F)" == "$run_day" ] || logged=${logged/#$(date +%F)/$run_day}
   check "crontab line, the program failing: logged after the date" "$run_day ostrevan: out of memory" "$logged"
+  check "crontab line, the program failing: said, for cron's mail, as logged" "$(cat "$home/reminders/ostrevan.log")" "$said"
   mv "$scratch/ostrevan" "$bin/ostrevan"
   check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily +m -ic ". \"$examples/profile\""; echo x)"
   rm "$home/reminders/okay"
