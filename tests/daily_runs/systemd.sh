@@ -74,9 +74,12 @@ as_alice() { "${alice[@]}" "$@"; }
 kept="$private/kept"
 mkdir -m 1777 "$kept"
 stand_in /usr/bin/lp "cat >$kept/.job && mv $kept/.job $kept/job-\$(date +%s%N)"
-# The account installs its own build, whose folder takes the manifest of the install.
+# The account installs its own build, whose folder takes what the install writes there: the
+# manifest, and the autostart entry made with the installed path.
 chown alice: "$build"
-[ ! -e "$build/install_manifest.txt" ] || chown alice: "$build/install_manifest.txt"
+for written in install_manifest.txt autostart; do
+  [ ! -e "$build/$written" ] || chown -R alice: "$build/$written"
+done
 readme_install "$readme" "$build" "~/.local" "${alice[@]}"
 
 /lib/systemd/systemd-journald >"$private/journald.log" 2>&1 &
