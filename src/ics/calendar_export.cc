@@ -119,21 +119,16 @@ class CalendarWriter {
     const std::string_view occasion = entry.occasion.View();
     const RecordName name = names_.Name(Record_Hash(occasion, entry.month, entry.day));
     const bool of_lines = occasion.find('\n') != std::string_view::npos;
-    int event = 0;
-    for (int i = 0; i < page_days.count; ++i) {
-      const YearlyDay& day = page_days.days[i];
-      for (const YearRule& rule : Year_Rules(day)) {
-        Event(name, event++, day, rule, occasion, of_lines);
-      }
-    }
+    const YearRules rules = Year_Rules(page_days);
+    for (int i = 0; i < rules.count; ++i) Event(name, i, rules.rules[i], occasion, of_lines);
   }
 
   void End() { lines_.Line(kEnd); }
   bool Ready() const { return names_.Ready(); }
 
  private:
-  void Event(const RecordName& name, int event, const YearlyDay& day, const YearRule& rule,
-             std::string_view occasion, bool of_lines) {
+  void Event(const RecordName& name, int event, const YearRule& rule, std::string_view occasion,
+             bool of_lines) {
     lines_.Line("BEGIN:VEVENT");
     lines_.Line(Digits()
                     .Text("UID:")
@@ -148,13 +143,16 @@ class CalendarWriter {
     lines_.Line(Digits()
                     .Text("DTSTART;VALUE=DATE:")
                     .Number(rule.first_year, 4)
-                    .Number(day.month, 2)
-                    .Number(day.day, 2)
+                    .Number(rule.month, 2)
+                    .Number(rule.day, 2)
                     .View());
-    Digits rrule;
-    rrule.Text("RRULE:FREQ=YEARLY");
-    if (rule.interval != 1) rrule.Text(";INTERVAL=").Number(rule.interval);
-    lines_.Line(rrule.View());
+    if (rule.last_year != rule.first_year) {
+      Digits rrule;
+      rrule.Text("RRULE:FREQ=YEARLY");
+      if (rule.interval != 1) rrule.Text(";INTERVAL=").Number(rule.interval);
+      rrule.Text(";UNTIL=").Number(rule.last_year, 4).Number(rule.month, 2).Number(rule.day, 2);
+      lines_.Line(rrule.View());
+    }
     // A summary is one line; the whole text goes in the description.
     Put_Text(lines_, "SUMMARY:", occasion, " ");
     if (of_lines) Put_Text(lines_, "DESCRIPTION:", occasion, "\\n");

@@ -81,21 +81,30 @@ std::vector<Event> Events_Of(const std::string& calendar) {
   return events;
 }
 
-// The dates of an event up to `last`, as RFC 5545 expands a yearly rule with an interval: a year
-// without its date, 29 February, has no event.
+// The dates of an event up to `last`, as RFC 5545 expands a yearly rule with an interval and an
+// end; no date of it may be one that a year lacks.
 std::vector<sys_days> Expanded(const Event& event, year last) {
   EXPECT_EQ(event.start.size(), 8u) << event.start;
   const int first_year = std::stoi(event.start.substr(0, 4));
   const unsigned month = std::stoi(event.start.substr(4, 2));
   const unsigned day = std::stoi(event.start.substr(6, 2));
   int interval = 1;
-  if (event.rrule != "FREQ=YEARLY") {
-    EXPECT_EQ(event.rrule.rfind("FREQ=YEARLY;INTERVAL=", 0), 0u) << event.rrule;
-    interval = std::stoi(event.rrule.substr(std::string("FREQ=YEARLY;INTERVAL=").size()));
+  int until = first_year;
+  if (!event.rrule.empty()) {
+    const std::size_t until_at = event.rrule.find(";UNTIL=");
+    EXPECT_NE(until_at, std::string::npos) << event.rrule;
+    EXPECT_EQ(event.rrule.substr(until_at + 11), event.start.substr(4)) << event.rrule;
+    until = std::stoi(event.rrule.substr(until_at + 7, 4));
+    const std::string rule = event.rrule.substr(0, until_at);
+    if (rule != "FREQ=YEARLY") {
+      EXPECT_EQ(rule.rfind("FREQ=YEARLY;INTERVAL=", 0), 0u) << event.rrule;
+      interval = std::stoi(rule.substr(std::string("FREQ=YEARLY;INTERVAL=").size()));
+    }
   }
   std::vector<sys_days> dates;
-  for (int y = first_year; year(y) <= last; y += interval) {
+  for (int y = first_year; y <= until && year(y) <= last; y += interval) {
     const year_month_day date = year(y) / month / day;
+    EXPECT_TRUE(date.ok()) << event.start << " " << event.rrule;
     if (date.ok()) dates.push_back(sys_days(date));
   }
   return dates;
@@ -207,8 +216,8 @@ TEST_P(PageDaysAcross, AreTheDaysThePageListsEachRecordOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Years, PageDaysAcross,
-                         ::testing::Values(Span{1999, 2005}, Span{2098, 2102}, Span{2199, 2201},
-                                           Span{2398, 2401}));
+                         ::testing::Values(Span{1971, 1973}, Span{1999, 2005}, Span{2098, 2102},
+                                           Span{2195, 2199}));
 
 struct TextCase {
   const char* name;
@@ -286,13 +295,14 @@ std::vector<std::string> Uids_Of(const std::string& dates) {
 TEST(EventNames, StayWhenOtherRecordsComeGoOrMove) {
   const std::vector<std::string> before = Uids_Of("A;1;5\nB;2;29\nC;3;1\n");
   const std::vector<std::string> after = Uids_Of("New;4;4\nC;3;1\nA;1;5\nB;2;29\n");
-  ASSERT_EQ(before.size(), 1 + 7 + 1u);
-  ASSERT_EQ(after.size(), 1 + 1 + 1 + 7u);
-  EXPECT_EQ(after[1], before[8]);
+  // 29 February: two runs of leap years, three of common ones and 2100.
+  ASSERT_EQ(before.size(), 1 + 6 + 1u);
+  ASSERT_EQ(after.size(), 1 + 1 + 1 + 6u);
+  EXPECT_EQ(after[1], before[7]);
   EXPECT_EQ(after[2], before[0]);
   EXPECT_EQ(std::vector<std::string>(after.begin() + 3, after.end()),
-            std::vector<std::string>(before.begin() + 1, before.begin() + 8));
-  EXPECT_EQ(Uids_Of("C;3;1\n"), std::vector<std::string>{before[8]});
+            std::vector<std::string>(before.begin() + 1, before.begin() + 7));
+  EXPECT_EQ(Uids_Of("C;3;1\n"), std::vector<std::string>{before[7]});
 }
 
 TEST(EventNames, TellIdenticalRecordsApartAndNoTwoAreAlike) {
@@ -349,7 +359,7 @@ TEST(CalendarOfRecords, ListsTheRecordsBeforeOneThatEndsTheReading) {
   const std::vector<Event> events = Events_Of(Calendar_Of("A;1;5\nTypo;12,3\nB;1;6\n").calendar);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].summary, "A");
-  EXPECT_EQ(events[0].start, "19700105");
+  EXPECT_EQ(events[0].start, "19710105");
   EXPECT_TRUE(Events_Of(Calendar_Of("").calendar).empty());
   EXPECT_TRUE(Events_Of(Calendar_Of("Never;1;-5\nNor;13;1\n").calendar).empty());
 }

@@ -1,73 +1,91 @@
-// The leap years and the common ones as sets of years of the same remainder, for the rules.
+// The years of each day as a set, split into runs of every year or of every fourth year.
 #include "ics/year_rules.h"
 
-#include <array>
+#include <bitset>
+
+#include "calendar/calendar.h"
 
 namespace ostrevan::ics {
 
 namespace {
 
-struct Remainder {
-  int of;
-  int in;  // interval
-};
+constexpr int kYears = kLastYear - kFirstYear + 1;
+using YearSet = std::bitset<kYears>;
 
-constexpr int First_Year(Remainder r) {
-  return kFirstYear + ((r.of - kFirstYear) % r.in + r.in) % r.in;
+// The years of the calendar that `years` picks: of a kind, or after a year of that kind.
+YearSet Years_Of(Years years) {
+  YearSet set;
+  for (int year = kFirstYear; year <= kLastYear; ++year) {
+    bool in = true;
+    switch (years) {
+      case Years::kEvery:
+      case Years::kNextEvery:
+        break;
+      case Years::kLeap:
+        in = calendar::Is_Leap_Year(year);
+        break;
+      case Years::kCommon:
+        in = !calendar::Is_Leap_Year(year);
+        break;
+      case Years::kNextLeap:
+        in = calendar::Is_Leap_Year(year - 1);
+        break;
+      case Years::kNextCommon:
+        in = !calendar::Is_Leap_Year(year - 1);
+        break;
+    }
+    set[year - kFirstYear] = in;
+  }
+  return set;
 }
 
-// Every fourth year but the centuries, which are leap years every 400 years only.
-constexpr std::array<Remainder, 25> kLeapYears = [] {
-  std::array<Remainder, 25> years{};
-  years[0] = {0, 400};
-  for (int k = 1; k < 25; ++k) years[k] = {4 * k, 100};
-  return years;
-}();
-constexpr std::array<Remainder, 6> kCommonYears = {
-    {{1, 4}, {2, 4}, {3, 4}, {100, 400}, {200, 400}, {300, 400}}};
-
-template <std::size_t N>
-struct Rules {
-  std::array<YearRule, N> rules;
+struct YearSets {
+  YearSet of[6];
+  YearSets() {
+    for (int kind = 0; kind < 6; ++kind) of[kind] = Years_Of(static_cast<Years>(kind));
+  }
 };
 
-template <std::size_t N>
-constexpr Rules<N> Rules_Of(const std::array<Remainder, N>& years, int later) {
-  Rules<N> made{};
-  for (std::size_t i = 0; i < N; ++i) made.rules[i] = {First_Year(years[i]) + later, years[i].in};
-  return made;
+void Add(YearRules& made, const YearRule& rule) {
+  if (made.count < kMostRules) made.rules[made.count++] = rule;
 }
 
-constexpr Rules<1> kEveryYear = {{{{kFirstYear, 1}}}};
-constexpr Rules<1> kEveryNextYear = {{{{kFirstYear + 1, 1}}}};
-constexpr Rules<1> kLeapDay = {{{{First_Year({0, 4}), 1}}}};
-constexpr Rules<25> kLeap = Rules_Of(kLeapYears, 0);
-constexpr Rules<25> kNextLeap = Rules_Of(kLeapYears, 1);
-constexpr Rules<6> kCommon = Rules_Of(kCommonYears, 0);
-constexpr Rules<6> kNextCommon = Rules_Of(kCommonYears, 1);
-
-constexpr int kFebruary = 2;
-constexpr int kLeapDayOfMonth = 29;
+// Every year as one rule; else, for each remainder by 4, each run of years four apart.
+void Add_Rules(std::uint8_t month, std::uint8_t day, const YearSet& years, YearRules& made) {
+  if (years.all()) {
+    Add(made, {month, day, kFirstYear, 1, kLastYear});
+    return;
+  }
+  for (int start = 0; start < 4; ++start) {
+    for (int at = start; at < kYears; at += 4) {
+      if (!years[at]) continue;
+      int last = at;
+      while (last + 4 < kYears && years[last + 4]) last += 4;
+      Add(made, {month, day, kFirstYear + at, 4, kFirstYear + last});
+      at = last;
+    }
+  }
+}
 
 }  // namespace
 
-std::span<const YearRule> Year_Rules(const YearlyDay& day) {
-  switch (day.years) {
-    case Years::kEvery:
-      return kEveryYear.rules;
-    case Years::kNextEvery:
-      return kEveryNextYear.rules;
-    case Years::kLeap:
-      if (day.month == kFebruary && day.day == kLeapDayOfMonth) return kLeapDay.rules;
-      return kLeap.rules;
-    case Years::kNextLeap:
-      return kNextLeap.rules;
-    case Years::kCommon:
-      return kCommon.rules;
-    case Years::kNextCommon:
-      return kNextCommon.rules;
+YearRules Year_Rules(const PageDays& days) {
+  static const YearSets sets;
+  YearRules made;
+  bool done[PageDays::kMost] = {};
+  for (int i = 0; i < days.count; ++i) {
+    if (done[i]) continue;
+    // All of a record's days on one date, as a day of next January and of this one may be.
+    YearSet years;
+    for (int j = i; j < days.count; ++j) {
+      if (days.days[j].month == days.days[i].month && days.days[j].day == days.days[i].day) {
+        years |= sets.of[static_cast<int>(days.days[j].years)];
+        done[j] = true;
+      }
+    }
+    Add_Rules(days.days[i].month, days.days[i].day, years, made);
   }
-  return {};
+  return made;
 }
 
 }  // namespace ostrevan::ics

@@ -1,27 +1,39 @@
-// Which yearly rules give a day of the years the leap years pick, written so that every calendar
-// program expands them alike: a start year and an interval, nothing more.
+// Which yearly rules give a record's days, in the forms every calendar program expands alike: a
+// start, an interval of 1 or 4 years and a last year, or a single event.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "ics/page_days.h"
 
 namespace ostrevan::ics {
 
-// The calendar's events begin in this year: its pages, and those of the years after it.
-inline constexpr int kFirstYear = 1970;
+// The calendar holds the days of these years, both included: from the first year that every
+// calendar program takes a date of, to a last one that each of them expands a rule to. khal stops
+// a rule without an end in 2037, so every rule ends.
+inline constexpr int kFirstYear = 1971;
+inline constexpr int kLastYear = 2199;
 
-// A yearly event from `first_year` on, every `interval` years.
+// A yearly event from `first_year` to `last_year`, every `interval` years; a single event where
+// the two years are the same.
 struct YearRule {
+  std::uint8_t month;
+  std::uint8_t day;
   int first_year;
   int interval;
+  int last_year;
 };
 
-// The rules whose years together are exactly those of `day`, each year once, from kFirstYear on.
-// 29 February is one rule of every year, which the calendar programs skip where it has no such
-// day; another day of the leap years alone needs a rule for each kind of leap year there is in
-// 400 years.
-std::span<const YearRule> Year_Rules(const YearlyDay& day);
+// Enough for the rules of every record.
+inline constexpr int kMostRules = 16;
+
+struct YearRules {
+  YearRule rules[kMostRules];
+  int count = 0;
+};
+
+// The rules whose days together are exactly `days` within kFirstYear to kLastYear, each day once,
+// as the page's leap years pick them.
+YearRules Year_Rules(const PageDays& days);
 
 }  // namespace ostrevan::ics

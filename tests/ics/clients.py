@@ -1,0 +1,154 @@
+#!/usr/bin/python3
+"""Each calendar program reads the export of each reminder file in FOLDER and expands it over
+FIRST_YEAR to LAST_YEAR: python3-icalendar with recurring-ical-events, libical, calcurse and
+khal. Each expansion must be, record for record, the days the page lists (page_listing), and no
+program may warn or skip anything. Usage: clients.py OSTREVAN_ICS PAGE_LISTING LIBICAL_EXPAND
+FOLDER FIRST_YEAR LAST_YEAR"""
+import collections
+import datetime
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+ics_program, listing_program, libical_program, folder = sys.argv[1:5]
+first_year, last_year = int(sys.argv[5]), int(sys.argv[6])
+warnings.simplefilter("error")
+import icalendar  # noqa: E402
+import recurring_ical_events  # noqa: E402
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message)
+
+
+def stem(uid):
+    # The UID without its event's number: the record's name.
+    return uid.rsplit("-", 1)[0]
+
+
+def run(command, **kwargs):
+    result = subprocess.run(command, capture_output=True, **kwargs)
+    return result
+
+
+def compare(client, name, got, expected):
+    if got != expected:
+        missing = expected - got
+        extra = got - expected
+        fail(f"{client}, {name}: {sum(missing.values())} days missing, {sum(extra.values())} too many;"
+             f" e.g. missing {list(missing)[:3]}, extra {list(extra)[:3]}")
+
+
+def expand_python(text):
+    calendar = icalendar.Calendar.from_ical(text)
+    got = collections.Counter()
+    for event in recurring_ical_events.of(calendar).between(
+            datetime.date(first_year, 1, 1), datetime.date(last_year + 1, 1, 1)):
+        got[(event["DTSTART"].dt.isoformat(), stem(str(event["UID"])))] += 1
+    return got
+
+
+def expand_libical(path):
+    result = run([libical_program, path, str(first_year), str(last_year)])
+    if result.returncode != 0 or result.stderr:
+        fail(f"libical, {path}: status {result.returncode}: {result.stderr.decode()[:500]}")
+    got = collections.Counter()
+    for line in result.stdout.decode().splitlines():
+        day, uid = line.split("\t")
+        got[(day, stem(uid))] += 1
+    return got
+
+
+def expand_calcurse(path, name):
+    with tempfile.TemporaryDirectory() as home:
+        result = run(["calcurse", "-D", home, "-i", path])
+        report = result.stdout.decode()
+        if result.returncode != 0 or result.stderr or not re.search(r"\b0 skipped\b", report):
+            fail(f"calcurse, {name}: import: {report} {result.stderr.decode()[:500]}")
+        days = (datetime.date(last_year, 12, 31) - datetime.date(first_year, 1, 1)).days + 1
+        result = run(["calcurse", "-D", home, "-Q", "--from", f"01/01/{first_year}", "--days",
+                      str(days), "--filter-type", "event", "--output-datefmt", "%Y-%m-%d"])
+        if result.returncode != 0 or result.stderr:
+            fail(f"calcurse, {name}: query: {result.stderr.decode()[:500]}")
+        got = collections.Counter()
+        day = None
+        for line in result.stdout.decode().splitlines():
+            if re.match(r"^\d{4}-\d\d-\d\d:$", line):
+                day = line[:-1]
+            elif line.startswith(" * "):
+                got[(day, line[3:])] += 1
+        return got
+
+
+def expand_khal(path, name):
+    with tempfile.TemporaryDirectory() as home:
+        os.makedirs(os.path.join(home, "calendar"))
+        config = os.path.join(home, "config")
+        with open(config, "w") as f:
+            f.write(f"[calendars]\n[[noted]]\npath = {home}/calendar\n"
+                    "[locale]\ndateformat = %Y-%m-%d\nlongdateformat = %Y-%m-%d\n"
+                    "datetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = %Y-%m-%d %H:%M\n"
+                    "timeformat = %H:%M\ndefault_timezone = UTC\nlocal_timezone = UTC\n"
+                    f"[sqlite]\npath = {home}/khal.db\n")
+        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home)
+        result = run(["khal", "-c", config, "import", "--batch", "-a", "noted", path], env=environment)
+        if result.returncode != 0 or result.stderr or result.stdout:
+            fail(f"khal, {name}: import: {result.stdout.decode()[:300]} {result.stderr.decode()[:500]}")
+        days = (datetime.date(last_year, 12, 31) - datetime.date(first_year, 1, 1)).days + 1
+        result = run(["khal", "-c", config, "list", "--day-format", "", "--format",
+                      "{start-date}\t{title}", f"{first_year}-01-01", f"{days}d"], env=environment)
+        if result.returncode != 0 or result.stderr:
+            fail(f"khal, {name}: list: {result.stderr.decode()[:500]}")
+        got = collections.Counter()
+        for line in result.stdout.decode().splitlines():
+            if line:
+                day, title = line.split("\t", 1)
+                got[(day, title)] += 1
+        return got
+
+
+for file_name in sorted(os.listdir(folder)):
+    if not file_name.endswith(".dates"):
+        continue
+    name = file_name[:-len(".dates")]
+    dates = os.path.join(folder, file_name)
+    with tempfile.TemporaryDirectory() as work:
+        os.symlink(os.path.abspath(dates), os.path.join(work, "dates"))
+        first = run([os.path.abspath(ics_program)], cwd=work)
+        again = run([os.path.abspath(ics_program)], cwd=work)
+        if first.stdout != again.stdout:
+            fail(f"{name}: two runs gave different bytes")
+        page_told = run(["sh", "-c", "faketime '2027-06-01 12:00:00' " + os.path.join(
+            os.path.dirname(os.path.abspath(ics_program)), "ostrevan") + " >/dev/null"],
+            cwd=work) if False else None
+    path = os.path.join(folder, name + ".ics")
+    with open(path, "wb") as f:
+        f.write(first.stdout)
+    listing = run([listing_program, dates, str(first_year), str(last_year)])
+    expected = collections.Counter()
+    for line in listing.stdout.decode().splitlines():
+        day, record = line.split("\t")
+        expected[(day, record)] += 1
+    summary_of = {}
+    for event in icalendar.Calendar.from_ical(first.stdout).walk("VEVENT"):
+        summary_of[stem(str(event["UID"]))] = str(event["SUMMARY"])
+    by_summary = collections.Counter()
+    for (day, record), count in expected.items():
+        by_summary[(day, summary_of.get(record, "(no event) " + record))] += count
+    print(f"{name}: {len(first.stdout)} bytes, {sum(expected.values())} days listed", flush=True)
+    for client, expand in [("python", lambda: compare("python", name, expand_python(first.stdout), expected)),
+                           ("libical", lambda: compare("libical", name, expand_libical(path), expected)),
+                           ("calcurse", lambda: compare("calcurse", name, expand_calcurse(path, name), by_summary)),
+                           ("khal", lambda: compare("khal", name, expand_khal(path, name), by_summary))]:
+        began = time.monotonic()
+        expand()
+        print(f"  {client}: {time.monotonic() - began:.1f} s", flush=True)
+
+sys.exit(1 if failures else 0)
