@@ -2,8 +2,8 @@
 """Each calendar program reads the export of each reminder file in FOLDER and expands it over
 FIRST_YEAR to LAST_YEAR: python3-icalendar with recurring-ical-events, libical, calcurse and
 khal. Each expansion must be, record for record, the days the page lists (page_listing), and no
-program may warn or skip anything. Usage: clients.py OSTREVAN_ICS PAGE_LISTING LIBICAL_EXPAND
-FOLDER FIRST_YEAR LAST_YEAR"""
+program may warn or skip anything. calcurse and khal leave out the files named in SLOW_SKIP,
+separated by spaces. Usage: clients.py OSTREVAN_ICS PAGE_LISTING LIBICAL_EXPAND FOLDER FIRST_YEAR LAST_YEAR"""
 import collections
 import datetime
 import os
@@ -74,7 +74,7 @@ def expand_calcurse(path, name):
             fail(f"calcurse, {name}: import: {report} {result.stderr.decode()[:500]}")
         days = (datetime.date(last_year, 12, 31) - datetime.date(first_year, 1, 1)).days + 1
         result = run(["calcurse", "-D", home, "-Q", "--from", f"01/01/{first_year}", "--days",
-                      str(days), "--filter-type", "event", "--output-datefmt", "%Y-%m-%d"])
+                      str(days), "--filter-type", "cal", "--output-datefmt", "%Y-%m-%d"])
         if result.returncode != 0 or result.stderr:
             fail(f"calcurse, {name}: query: {result.stderr.decode()[:500]}")
         got = collections.Counter()
@@ -125,9 +125,16 @@ for file_name in sorted(os.listdir(folder)):
         again = run([os.path.abspath(ics_program)], cwd=work)
         if first.stdout != again.stdout:
             fail(f"{name}: two runs gave different bytes")
-        page_told = run(["sh", "-c", "faketime '2027-06-01 12:00:00' " + os.path.join(
-            os.path.dirname(os.path.abspath(ics_program)), "ostrevan") + " >/dev/null"],
-            cwd=work) if False else None
+        if first.returncode != 0:
+            fail(f"{name}: ostrevan-ics ended with status {first.returncode}")
+        # Standard error says what the page says of the same file.
+        with open(os.path.join(work, "okay"), "w"):
+            pass
+        page = run([os.path.join(os.path.dirname(os.path.abspath(ics_program)), "ostrevan")],
+                   cwd=work)
+        if page.stderr != first.stderr or page.returncode != first.returncode:
+            fail(f"{name}: ostrevan-ics told {first.stderr!r}, status {first.returncode}; "
+                 f"the page {page.stderr!r}, status {page.returncode}")
     path = os.path.join(folder, name + ".ics")
     with open(path, "wb") as f:
         f.write(first.stdout)
@@ -147,6 +154,8 @@ for file_name in sorted(os.listdir(folder)):
                            ("libical", lambda: compare("libical", name, expand_libical(path), expected)),
                            ("calcurse", lambda: compare("calcurse", name, expand_calcurse(path, name), by_summary)),
                            ("khal", lambda: compare("khal", name, expand_khal(path, name), by_summary))]:
+        if client in ("calcurse", "khal") and name in os.environ.get("SLOW_SKIP", "").split():
+            continue
         began = time.monotonic()
         expand()
         print(f"  {client}: {time.monotonic() - began:.1f} s", flush=True)

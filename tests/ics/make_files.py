@@ -2,7 +2,8 @@
 """Writes the reminder files that the calendar programs read the export of, into FOLDER: the
 example, a generated file of RECORDS records in several scripts with iCalendar's special
 characters, the odd dates, and files with CRLF lines, a byte order mark, a Ctrl-Z end, Latin-1
-text, a typo that ends the reading and two identical records. Usage: make_files.py FOLDER RECORDS"""
+text, a typo that ends the reading and two identical records; and the generated file's first
+FIRST records alone. Usage: make_files.py FOLDER RECORDS FIRST"""
 import os
 import random
 import shutil
@@ -35,6 +36,8 @@ for i in range(records):
         month, day = 2, 29
     lines.append(f"{occasion};{month};{day}\n")
 write("generated", "".join(lines).encode())
+# Its first records, for a program too slow to import all of them.
+write("generated_first", "".join(lines[:int(sys.argv[3])]).encode())
 
 write("odd", "".join(f"odd {m} {d};{m};{d}\n" for m, d in [
     (2, 29), (2, 30), (2, 31), (2, 0), (2, -20), (2, -30), (2, 335), (2, 340), (2, 349), (3, 0),
