@@ -21,7 +21,7 @@ std::uint64_t Record_Hash(std::string_view occasion, std::int16_t month, std::in
 // record that is not among them counts as the first of its kind.
 class RecordNames {
  public:
-  static constexpr std::uint32_t kSlots = 1 << 15;
+  static constexpr std::uint32_t kSlots = 1 << 14;
   static constexpr std::uint32_t kMostKept = kSlots / 4 * 3;
 
   // The table's memory is given by the system as it is first written to, so that a file of few

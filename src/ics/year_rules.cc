@@ -46,6 +46,9 @@ struct YearSets {
   }
 };
 
+// At namespace scope, as a static of the function would need the C++ runtime's guard.
+const YearSets kSets;
+
 void Add(YearRules& made, const YearRule& rule) {
   if (made.count < kMostRules) made.rules[made.count++] = rule;
 }
@@ -70,7 +73,6 @@ void Add_Rules(std::uint8_t month, std::uint8_t day, const YearSet& years, YearR
 }  // namespace
 
 YearRules Year_Rules(const PageDays& days) {
-  static const YearSets sets;
   YearRules made;
   bool done[PageDays::kMost] = {};
   for (int i = 0; i < days.count; ++i) {
@@ -79,7 +81,7 @@ YearRules Year_Rules(const PageDays& days) {
     YearSet years;
     for (int j = i; j < days.count; ++j) {
       if (days.days[j].month == days.days[i].month && days.days[j].day == days.days[i].day) {
-        years |= sets.of[static_cast<int>(days.days[j].years)];
+        years |= kSets.of[static_cast<int>(days.days[j].years)];
         done[j] = true;
       }
     }

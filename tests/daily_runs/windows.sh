@@ -45,6 +45,10 @@ grep -qx "$version" "$scratch/strings" && echo "windows: ostrevan.exe tells its 
 
 example='Z:'$(tr / '\\' <<<"$scratch/zip/example")
 page=$(cd "$scratch/zip/example" && "${wine[@]}" ../ostrevan.exe; echo x)
+# The calendar export of the example, its lines of Windows text read as any others.
+(cd "$scratch/zip/example" && SOURCE_DATE_EPOCH=0 "${wine[@]}" ../ostrevan-ics.exe) >"$scratch/example.ics" ||
+  fail "ostrevan-ics.exe failed"
+cmp "$scratch/example.ics" "$(dirname "$0")/../ics/example.ics" || fail "ostrevan-ics.exe wrote another calendar"
 # A double-click: the launcher from elsewhere, and a key pressed after the page.
 shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$example\\ostrevan-page.cmd"; echo x)
 [[ $shown == "${page%x}Press any key"* ]] || fail "the launcher showed: $shown"
