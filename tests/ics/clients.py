@@ -46,6 +46,21 @@ def compare(client, name, got, expected):
              f" e.g. missing {list(missing)[:3]}, extra {list(extra)[:3]}")
 
 
+def summaries(calendar):
+    """Each record's SUMMARY, unescaped as RFC 5545 has it: python3-icalendar 4.0.3 drops the
+    backslash of an escaped one that an escaped comma follows."""
+    unfolded = calendar.decode().replace("\r\n ", "")
+    found = {}
+    uid = None
+    for line in unfolded.split("\r\n"):
+        if line.startswith("UID:"):
+            uid = stem(line[4:])
+        elif line.startswith("SUMMARY:"):
+            found[uid] = re.sub(r"\\(.)", lambda m: "\n" if m.group(1) in "nN" else m.group(1),
+                                line[8:])
+    return found
+
+
 def expand_python(text):
     calendar = icalendar.Calendar.from_ical(text)
     got = collections.Counter()
@@ -143,17 +158,20 @@ for file_name in sorted(os.listdir(folder)):
     for line in listing.stdout.decode().splitlines():
         day, record = line.split("\t")
         expected[(day, record)] += 1
-    summary_of = {}
-    for event in icalendar.Calendar.from_ical(first.stdout).walk("VEVENT"):
-        summary_of[stem(str(event["UID"]))] = str(event["SUMMARY"])
+    # calcurse shows a SUMMARY unescaped as RFC 5545 has it; khal through python3-icalendar.
+    summary_of = summaries(first.stdout)
+    icalendar_summary_of = {stem(str(event["UID"])): str(event["SUMMARY"])
+                            for event in icalendar.Calendar.from_ical(first.stdout).walk("VEVENT")}
     by_summary = collections.Counter()
+    by_icalendar_summary = collections.Counter()
     for (day, record), count in expected.items():
         by_summary[(day, summary_of.get(record, "(no event) " + record))] += count
+        by_icalendar_summary[(day, icalendar_summary_of.get(record, "(no event) " + record))] += count
     print(f"{name}: {len(first.stdout)} bytes, {sum(expected.values())} days listed", flush=True)
     for client, expand in [("python", lambda: compare("python", name, expand_python(first.stdout), expected)),
                            ("libical", lambda: compare("libical", name, expand_libical(path), expected)),
                            ("calcurse", lambda: compare("calcurse", name, expand_calcurse(path, name), by_summary)),
-                           ("khal", lambda: compare("khal", name, expand_khal(path, name), by_summary))]:
+                           ("khal", lambda: compare("khal", name, expand_khal(path, name), by_icalendar_summary))]:
         if client in ("calcurse", "khal") and name in os.environ.get("SLOW_SKIP", "").split():
             continue
         began = time.monotonic()
