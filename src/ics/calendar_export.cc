@@ -34,17 +34,13 @@ class Digits {
     length_ += text.size();
     return *this;
   }
-  // `number` in decimal, at least `width` digits.
-  Digits& Number(std::int64_t number, int width = 1) {
+  // `number` in `base`, at least `width` digits.
+  template <typename Integer>
+  Digits& Number(Integer number, int width = 1, int base = 10) {
     char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const char* end = std::to_chars(digits, digits + sizeof digits, number, base).ptr;
     for (int fill = width - static_cast<int>(end - digits); fill > 0; --fill) Text("0");
     return Text(std::string_view(digits, end - digits));
-  }
-  Digits& Hex(std::uint64_t number) {
-    for (int shift = 60; shift >= 0; shift -= 4)
-      Text(std::string_view(&"0123456789abcdef"[(number >> shift) & 15], 1));
-    return *this;
   }
   std::string_view View() const { return {text_, length_}; }
 
@@ -132,7 +128,7 @@ class CalendarWriter {
     lines_.Line("BEGIN:VEVENT");
     lines_.Line(Digits()
                     .Text("UID:")
-                    .Hex(name.hash)
+                    .Number(name.hash, 16, 16)
                     .Text("-")
                     .Number(name.identical_before)
                     .Text("-")
