@@ -19,11 +19,11 @@ rpmlint -c packaging/rpm/rpmlint.toml "$rpm_file" build-rpm/SRPMS/ostrevan-"$ver
   build-rpm/ostrevan.spec
 listed=$(rpm -qlp "$rpm_file" | grep -v '^/usr/lib/\.build-id' | tr '\n' ' ')
 docs=/usr/share/doc/ostrevan-$version
-expected="/usr/bin/ostrevan /usr/bin/ostrevan-notify $docs $docs/README.md $docs/changelog $docs/examples \
+expected="/usr/bin/ostrevan /usr/bin/ostrevan-ics /usr/bin/ostrevan-notify $docs $docs/README.md $docs/changelog $docs/examples \
 $docs/examples/crontab $docs/examples/dates $docs/examples/ostrevan.desktop $docs/examples/ostrevan.service \
 $docs/examples/ostrevan.timer $docs/examples/profile \
 /usr/share/licenses/ostrevan-$version /usr/share/licenses/ostrevan-$version/LICENSE \
-/usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz "
+/usr/share/man/man1/ostrevan-ics.1.gz /usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz "
 [ "$listed" == "$expected" ] || { echo "the RPM holds: $listed"; exit 1; }
 rpm -qp --recommends "$rpm_file" | grep -qx 'cups-client' || { echo "the RPM does not recommend cups-client"; exit 1; }
 if rpm -qp --requires "$rpm_file" | grep -q 'libstdc++'; then echo "the RPM requires the C++ runtime"; exit 1; fi
