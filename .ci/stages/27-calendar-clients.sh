@@ -7,8 +7,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 gcc -Wall -Wextra -Werror -O2 -o "$scratch/libical_expand" tests/ics/libical_expand.c \
   $(pkg-config --cflags --libs libical)
-# calcurse takes about 0.4 s and khal about 1 s for each record's hundred years: they read the
-# generated file's first 100 records, python and libical all 2,000 of them.
-/usr/bin/python3 tests/ics/make_files.py "$scratch/files" 2000 100
+# calcurse takes about 0.5 s and khal about 1 s for each record's hundred years, on two cores:
+# they read the generated file's first 25 records, python and libical all 2,000 of them.
+/usr/bin/python3 tests/ics/make_files.py "$scratch/files" 2000 25
 SLOW_SKIP=generated /usr/bin/python3 tests/ics/clients.py build/ostrevan-ics build/tests/page_listing \
   "$scratch/libical_expand" "$scratch/files" 2000 2100

@@ -5,6 +5,7 @@ khal. Each expansion must be, record for record, the days the page lists (page_l
 program may warn or skip anything. calcurse and khal leave out the files named in SLOW_SKIP,
 separated by spaces. Usage: clients.py OSTREVAN_ICS PAGE_LISTING LIBICAL_EXPAND FOLDER FIRST_YEAR LAST_YEAR"""
 import collections
+import concurrent.futures
 import datetime
 import os
 import re
@@ -129,11 +130,10 @@ def expand_khal(path, name):
         return got
 
 
-for file_name in sorted(os.listdir(folder)):
-    if not file_name.endswith(".dates"):
-        continue
-    name = file_name[:-len(".dates")]
-    dates = os.path.join(folder, file_name)
+def tasks_of(name):
+    """Exports the file NAME.dates, checks the export's bytes and lines told, and gives the
+    checks of each program's expansion, to be run."""
+    dates = os.path.join(folder, name + ".dates")
     with tempfile.TemporaryDirectory() as work:
         os.symlink(os.path.abspath(dates), os.path.join(work, "dates"))
         first = run([os.path.abspath(ics_program)], cwd=work)
@@ -168,14 +168,29 @@ for file_name in sorted(os.listdir(folder)):
         by_summary[(day, summary_of.get(record, "(no event) " + record))] += count
         by_icalendar_summary[(day, icalendar_summary_of.get(record, "(no event) " + record))] += count
     print(f"{name}: {len(first.stdout)} bytes, {sum(expected.values())} days listed", flush=True)
-    for client, expand in [("python", lambda: compare("python", name, expand_python(first.stdout), expected)),
-                           ("libical", lambda: compare("libical", name, expand_libical(path), expected)),
-                           ("calcurse", lambda: compare("calcurse", name, expand_calcurse(path, name), by_summary)),
-                           ("khal", lambda: compare("khal", name, expand_khal(path, name), by_icalendar_summary))]:
-        if client in ("calcurse", "khal") and name in os.environ.get("SLOW_SKIP", "").split():
-            continue
-        began = time.monotonic()
-        expand()
-        print(f"  {client}: {time.monotonic() - began:.1f} s", flush=True)
+    tasks = [("python", lambda: compare("python", name, expand_python(first.stdout), expected)),
+             ("libical", lambda: compare("libical", name, expand_libical(path), expected))]
+    if name not in os.environ.get("SLOW_SKIP", "").split():
+        tasks += [("calcurse", lambda: compare("calcurse", name, expand_calcurse(path, name), by_summary)),
+                  ("khal", lambda: compare("khal", name, expand_khal(path, name), by_icalendar_summary))]
+    return [(name, client, check) for client, check in tasks]
+
+
+def timed(task):
+    name, client, check = task
+    began = time.monotonic()
+    check()
+    print(f"  {name}, {client}: {time.monotonic() - began:.1f} s", flush=True)
+
+
+tasks = []
+for file_name in sorted(os.listdir(folder)):
+    if file_name.endswith(".dates"):
+        tasks += tasks_of(file_name[:-len(".dates")])
+# The programs run side by side, as many at once as JOBS says; the slowest first.
+slowness = {"khal": 0, "calcurse": 1, "python": 2, "libical": 3}
+tasks.sort(key=lambda task: slowness[task[1]])
+with concurrent.futures.ThreadPoolExecutor(max_workers=int(os.environ.get("JOBS", "2"))) as pool:
+    list(pool.map(timed, tasks))
 
 sys.exit(1 if failures else 0)
