@@ -1,5 +1,5 @@
 // Working out a record's days by asking the page's arithmetic, day by day, over a leap year and a
-// common one; each record's answer is kept, as a file holds the same dates again and again.
+// common one; each month and day's answer is kept, as a file holds the same dates again and again.
 #include "ics/page_days.h"
 
 #include <chrono>
@@ -23,26 +23,15 @@ constexpr int kDaysKept = 2 * (kFurthestDay + 1);
 constexpr int kLeapYear = 2000;
 constexpr int kCommonYear = 2001;
 
-// The days of a leap year's pages and of a common year's, before they are merged.
-using FoundDays = DayList<8>;
-
-template <int Most>
-void Add(DayList<Most>& found, YearlyDay day) {
+void Add(PageDays& found, YearlyDay day) {
   for (int i = 0; i < found.count; ++i) {
     if (found.days[i] == day) return;
   }
-  if (found.count < Most) found.days[found.count++] = day;
-}
-
-bool Has(const FoundDays& found, YearlyDay day) {
-  for (int i = 0; i < found.count; ++i) {
-    if (found.days[i] == day) return true;
-  }
-  return false;
+  if (found.count < PageDays::kMost) found.days[found.count++] = day;
 }
 
 // The page of every day of `year`, for the one record.
-void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, bool leap, FoundDays& found) {
+void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, bool leap, PageDays& found) {
   const sys_days first = sys_days(std::chrono::year(year) / January / 1);
   const sys_days end = sys_days(std::chrono::year(year + 1) / January / 1);
   for (sys_days today = first; today < end; today += days(1)) {
@@ -63,33 +52,11 @@ void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, bool leap,
   }
 }
 
-// Where a leap year and a common year give the same day, it falls every year; a day of the
-// years after either kind falls every year too, and is no more than a day of every year.
-PageDays Merged(const FoundDays& found) {
-  PageDays merged;
-  for (int i = 0; i < found.count; ++i) {
-    const YearlyDay d = found.days[i];
-    const bool next = d.years == Years::kNextLeap || d.years == Years::kNextCommon;
-    const Years other = d.years == Years::kLeap       ? Years::kCommon
-                        : d.years == Years::kCommon   ? Years::kLeap
-                        : d.years == Years::kNextLeap ? Years::kNextCommon
-                                                      : Years::kNextLeap;
-    YearlyDay kept = d;
-    if (Has(found, {other, d.month, d.day})) kept.years = next ? Years::kNextEvery : Years::kEvery;
-    if (next && (Has(found, {Years::kLeap, d.month, d.day}) &&
-                 Has(found, {Years::kCommon, d.month, d.day}))) {
-      continue;
-    }
-    Add(merged, kept);
-  }
-  return merged;
-}
-
 PageDays Work_Out(std::int16_t month, std::int16_t day) {
-  FoundDays found;
+  PageDays found;
   Add_Days_Of_Year(month, day, kLeapYear, true, found);
   Add_Days_Of_Year(month, day, kCommonYear, false, found);
-  return Merged(found);
+  return found;
 }
 
 struct KeptDays {

@@ -9,7 +9,7 @@ namespace ostrevan::ics {
 
 // The years a day falls in, as the leap years pick them; kNext... are the years that follow a
 // year of that kind, where the page of late December counts a day on into January.
-enum class Years : std::uint8_t { kEvery, kLeap, kCommon, kNextEvery, kNextLeap, kNextCommon };
+enum class Years : std::uint8_t { kLeap, kCommon, kNextLeap, kNextCommon };
 
 struct YearlyDay {
   Years years;
@@ -18,15 +18,13 @@ struct YearlyDay {
   friend bool operator==(const YearlyDay&, const YearlyDay&) = default;
 };
 
-// Days of one record, no two of which fall on the same date.
-template <int Most>
-struct DayList {
-  static constexpr int kMost = Most;
-  std::array<YearlyDay, Most> days{};
+// The days of one record, each once; two of them may be the same day of different years. Each
+// kind of year gives a record two days at most.
+struct PageDays {
+  static constexpr int kMost = 4;
+  std::array<YearlyDay, kMost> days{};
   std::uint8_t count = 0;
 };
-// Each kind of year gives a record two days at most, and merged they are fewer.
-using PageDays = DayList<4>;
 
 // Of a record of `month` and `day` as read: every day the page lists it on, in some year. None
 // for a record the page never lists.

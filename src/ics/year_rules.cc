@@ -16,11 +16,8 @@ using YearSet = std::bitset<kYears>;
 YearSet Years_Of(Years years) {
   YearSet set;
   for (int year = kFirstYear; year <= kLastYear; ++year) {
-    bool in = true;
+    bool in = false;
     switch (years) {
-      case Years::kEvery:
-      case Years::kNextEvery:
-        break;
       case Years::kLeap:
         in = calendar::Is_Leap_Year(year);
         break;
@@ -40,9 +37,9 @@ YearSet Years_Of(Years years) {
 }
 
 struct YearSets {
-  YearSet of[6];
+  YearSet of[4];
   YearSets() {
-    for (int kind = 0; kind < 6; ++kind) of[kind] = Years_Of(static_cast<Years>(kind));
+    for (int kind = 0; kind < 4; ++kind) of[kind] = Years_Of(static_cast<Years>(kind));
   }
 };
 
