@@ -359,9 +359,12 @@ check_exact "one file: the page's lines, whole" "" \
 if [ -z "$windows" ]; then
   mkdir "$scratch/fifos"
   mkfifo "$scratch/fifos/okay"
-  fifo_case() {  # fifo_case NAME EXPECTED_PAGE EXPECTED_STDERR: the writer is running
+  # fifo_case NAME EXPECTED_PAGE EXPECTED_STDERR [held]: the writer is running; with held, it is
+  # to hold the FIFO open still when the page is done.
+  fifo_case() {
     run "$scratch/fifos" timeout 20 "${run_command[@]}"
     expect "$1" 0 "$2" "$3"
+    [ -z "${4:-}" ] || check "$1: the writer holds the FIFO" yes "$(kill -0 "$writer" 2>/dev/null && echo yes)"
     kill "$writer" 2>/dev/null
     wait
     rm -f "$scratch/fifos/dates"
@@ -380,13 +383,31 @@ $stars
   { printf 'Today;%d;%d\nTomorrow;%d;%d\n\032' "$month" "$day" "$next_month" "$next_day"; exec sleep 60; } \
     >"$scratch/fifos/dates" &
   writer=$!
-  fifo_case "FIFO kept open after a Ctrl-Z" "$listed_both" ""
+  fifo_case "FIFO kept open after a Ctrl-Z" "$listed_both" "" held
   mkfifo "$scratch/fifos/dates"
   { printf 'Today;%d;%d\nTomorrow;%d;%d\nBad;;' "$month" "$day" "$next_month" "$next_day"; exec sleep 60; } \
     >"$scratch/fifos/dates" &
   writer=$!
   fifo_case "FIFO kept open after a bad record" "$listed_both" \
-    "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read"
+    "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read" held
+  # The first record, written up to its fault alone, and faulty at its first byte, where the file
+  # might yet prove to be UTF-16.
+  mkfifo "$scratch/fifos/dates"
+  { printf 'A;x'; exec sleep 60; } >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a first record written up to its fault" "$(banner "$month" "$day")
+No noted dates to report...
+$stars
+"$'\f\f' \
+    "ostrevan: dates:1: the month has no digits, found 'x' in \"A;x\"; the records from it on were not read" held
+  mkfifo "$scratch/fifos/dates"
+  { printf ';%d;%d\n' "$month" "$day"; exec sleep 60; } >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a first record with no occasion" "$(banner "$month" "$day")
+No noted dates to report...
+$stars
+"$'\f\f' \
+    "ostrevan: dates:1: the occasion is empty: the record begins with ';'; the records from it on were not read" held
 fi
 
 # The daily runs of the examples: the crontab line's command and the login lines, run as cron
