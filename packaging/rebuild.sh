@@ -71,7 +71,7 @@ for package in "${packages[@]}"; do
       cp "$tree"/build-release-hardened/ostrevan_*.deb "$folder/packages/" ;;
     debian)
       [ -e "$tarball" ] || built tarball bash packaging/release.sh HEAD "$folder/tarball"
-      debian=$folder/debian
+      debian=$(dirname "$tree")/debian
       mkdir -p "$debian"
       cp "$tarball" "$debian/ostrevan_$version.orig.tar.gz"
       tar -xzf "$tarball" -C "$debian"
@@ -83,7 +83,7 @@ for package in "${packages[@]}"; do
       cp "$debian"/*.deb "$debian"/*.dsc "$debian"/*.debian.tar.* "$folder/packages/" ;;
     rpm)
       [ -e "$tarball" ] || built tarball bash packaging/release.sh HEAD "$folder/tarball"
-      rpm=$folder/rpm
+      rpm=$(dirname "$tree")/rpm
       mkdir -p "$rpm/SOURCES" "$rpm/tmp"
       cp "$tarball" "$rpm/SOURCES/"
       built rpm rpmbuild -ba --nocheck --nodeps --load packaging/rpm/fedora.macros \
