@@ -15,7 +15,9 @@
 # Writes the packages into FOLDER/packages and their sums into FOLDER/SHA256SUMS. PACKAGES, a
 # list of tarball cpack-deb debian rpm windows, builds those alone (all by default). The Debian
 # package is built with DEB_BUILD_OPTIONS=nocheck, the RPM with --nocheck: the tests change no
-# byte of them, and reprotest builds the Debian package with its tests.
+# byte of them, and reprotest builds the Debian package with its tests. RPM_TOPDIR, an existing
+# folder, is the _topdir the RPMs are built at, FOLDER's own mounted there in a mount namespace of
+# their own (as root): the source RPM keeps its spec with the build's folders (see PACKAGING.md).
 set -euo pipefail
 source_tree=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 folder=$(realpath -m "$1")
@@ -86,9 +88,15 @@ for package in "${packages[@]}"; do
       rpm=$(dirname "$tree")/rpm
       mkdir -p "$rpm/SOURCES" "$rpm/tmp"
       cp "$tarball" "$rpm/SOURCES/"
-      built rpm rpmbuild -ba --nocheck --nodeps --load packaging/rpm/fedora.macros \
-        --define "_topdir $rpm" --define "_tmppath $rpm/tmp" --define "_smp_build_ncpus $jobs" \
-        packaging/rpm/ostrevan.spec
+      cp packaging/rpm/ostrevan.spec "$rpm/ostrevan.spec"
+      rpm_build=(rpmbuild -ba --nocheck --nodeps --load packaging/rpm/fedora.macros
+        --define "_topdir ${RPM_TOPDIR:-$rpm}" --define "_tmppath ${RPM_TOPDIR:-$rpm}/tmp"
+        --define "_smp_build_ncpus $jobs" "${RPM_TOPDIR:-$rpm}/ostrevan.spec")
+      if [ -n "${RPM_TOPDIR:-}" ]; then
+        rpm_build=(unshare --mount --propagation private sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"'
+          - "$rpm" "$RPM_TOPDIR" "${rpm_build[@]}")
+      fi
+      built rpm "${rpm_build[@]}"
       cp "$rpm"/RPMS/*/*.rpm "$rpm"/SRPMS/*.rpm "$folder/packages/" ;;
     windows)
       built windows sh -c 'cmake --preset windows -DBUILD_TESTING=OFF && cmake --build build-windows &&
