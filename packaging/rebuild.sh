@@ -45,7 +45,8 @@ export SOURCE_DATE_EPOCH LC_ALL=C TZ=UTC
 unset LANG LANGUAGE
 umask 022
 if varied locale; then
-  localedef -i fr_FR -c -f UTF-8 "$folder/locale/fr_FR.UTF-8" 2>/dev/null || [ -e "$folder/locale/fr_FR.UTF-8" ]
+  mkdir -p "$folder/locale"
+  localedef -i fr_FR -c -f UTF-8 "$folder/locale/fr_FR.UTF-8"
   export LOCPATH="$folder/locale" LC_ALL=fr_FR.UTF-8 LANG=fr_FR.UTF-8 LANGUAGE=fr
 fi
 varied umask && umask 002
