@@ -89,8 +89,10 @@ for package in "${packages[@]}"; do
       [ -e "$tarball" ] || built tarball bash packaging/release.sh HEAD "$folder/tarball"
       rpm=$(dirname "$tree")/rpm
       mkdir -p "$rpm/SOURCES" "$rpm/tmp"
-      cp "$tarball" "$rpm/SOURCES/"
-      cp packaging/rpm/ostrevan.spec "$rpm/ostrevan.spec"
+      # The source RPM keeps the modes of the spec and the sources as they are: 0644, as the
+      # tarball's are, whatever the umask.
+      install -m 0644 "$tarball" "$rpm/SOURCES/"
+      install -m 0644 packaging/rpm/ostrevan.spec "$rpm/ostrevan.spec"
       rpm_build=(rpmbuild -ba --nocheck --nodeps --load packaging/rpm/fedora.macros
         --define "_topdir ${RPM_TOPDIR:-$rpm}" --define "_tmppath ${RPM_TOPDIR:-$rpm}/tmp"
         --define "_smp_build_ncpus $jobs" "${RPM_TOPDIR:-$rpm}/ostrevan.spec")

@@ -14,6 +14,9 @@
 # for an errno, which the cases expect; without it, as against an installed program, they are
 # the words of the system's C library, through perl.
 set -u
+# The program reads no locale, but the shells this script starts around it would say on standard
+# error, which the cases read, that the system lacks the one given (reprotest's et_EE.UTF-8).
+export LC_ALL=C
 program=$(realpath "$1")
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
 line_end=$'\n'
