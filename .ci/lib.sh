@@ -47,6 +47,25 @@ debian_package() {  # the Debian source and binary packages of the release, in b
   deb=$(ls build-debian/ostrevan_*_amd64.deb)
 }
 
+rpm_packages() {  # the RPMs and the source RPM of the release, in build-rpm/; sets rpm_file.
+  # They are made again when the tarball they were made from has changed.
+  release_tarball
+  local made_from
+  made_from=$(sha256sum <"$tarball")
+  rpm_file=build-rpm/RPMS/x86_64/ostrevan-$version-1.x86_64.rpm
+  [ "$(cat build-rpm/made-from 2>/dev/null)" != "$made_from" ] || return 0
+  # Debian's rpm has no database of the build's needs (--nodeps), nor Fedora's cmake macros and
+  # debuginfo step, which packaging/rpm/fedora.macros defines as Fedora does; the distribution's
+  # build system sets the packager.
+  rm -rf build-rpm && mkdir -p build-rpm/SOURCES build-rpm/tmp
+  cp "$tarball" build-rpm/SOURCES/
+  tar -xzOf "$tarball" "ostrevan-$version/packaging/rpm/ostrevan.spec" >build-rpm/ostrevan.spec
+  rpmbuild -ba --nodeps --load packaging/rpm/fedora.macros --define "_topdir $PWD/build-rpm" \
+    --define "_tmppath $PWD/build-rpm/tmp" --define "_smp_build_ncpus $JOBS" \
+    build-rpm/ostrevan.spec >build-rpm/build.log 2>&1 || { tail -n 60 build-rpm/build.log; return 1; }
+  echo "$made_from" >build-rpm/made-from
+}
+
 # Its exit status counts the stack-clash and control-flow lines too. Control-flow protection is
 # marked on a program only when every object linked into it has the mark, and the start files
 # of Debian 12's C library (crt1.o, crti.o) lack it: the lines that must say yes are checked one
