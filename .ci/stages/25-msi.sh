@@ -9,7 +9,7 @@ msi=build-windows/ostrevan-$version-windows-x86_64.msi
 bash tests/daily_runs/windows_installer.sh "$msi"
 # The earlier version's installer, made by the ostrevan.wxs of the last commit that gave each build
 # a product code of its own at random, from the same files, as version 1.0.0: no release before
-# 1.1.0 had an installer.
+# 1.1.0 had an installer. Once 1.1.0 is tagged, the next version's upgrade starts from its tag.
 earlier_commit=37a2e23
 git show "$earlier_commit:packaging/windows/ostrevan.wxs" >build-windows/earlier.wxs ||
   { echo "no commit $earlier_commit here, whose installer the upgrade starts from"; exit 1; }
