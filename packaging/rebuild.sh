@@ -48,7 +48,7 @@ if varied locale; then
   mkdir -p "$folder/locale"
   localedef -i fr_FR -c -f UTF-8 "$folder/locale/fr_FR.UTF-8"
   export LOCPATH="$folder/locale"
-  export LC_ALL=fr_FR.UTF-8 LANG=fr_FR.UTF-8 LANGUAGE=fr
+  export LC_ALL=fr_FR.UTF-8 LANG=fr_FR.UTF-8 LANGUAGE=fr 2>/dev/null
 fi
 varied umask && umask 002
 varied tz && export TZ=Pacific/Kiritimati
