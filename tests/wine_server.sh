@@ -10,6 +10,8 @@
 # and others), which live as long as the server and hold that program's standard output and
 # error: a test's, which ctest would wait on to the end of the run. So the start runs that first
 # program, with its output in the log.
+# A prefix that wine has never run in is made first, with wineboot, as wineserver alone cannot:
+# it fails, "wineserver: chdir to PREFIX: No such file or directory".
 # Usage: wine_server.sh start WINESERVER LOG PROGRAM WINE...
 #                                               starts it, having waited for one that is ending,
 #                                               and runs PROGRAM under WINE in it
@@ -31,6 +33,15 @@ case $action in
     program=$4
     shift 4
     : >"$log"
+    prefix=${WINEPREFIX:-$HOME/.wine}
+    if [ ! -e "$prefix/system.reg" ]; then
+      echo "making the wine prefix $prefix" >>"$log"
+      "$@" wineboot --init </dev/null >>"$log" 2>&1
+      status=$?
+      [ "$status" -eq 0 ] || { cat "$log"; echo "wineboot --init failed: status $status"; exit 1; }
+      # Its server, and the prefix's services, end before the run's own server starts.
+      "$wineserver" -w
+    fi
     # A server that is still ending, as the build's discovery of the tests leaves one, holds the
     # prefix's lock, and another cannot start until it has gone: -p says 2 then.
     while :; do

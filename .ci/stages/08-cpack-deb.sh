@@ -11,10 +11,13 @@ dpkg-deb -c "$deb"
 root=$(mktemp -d)
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/ostrevan usr/share/man/man1/ostrevan.1.gz usr/bin/ostrevan-notify \
-  usr/share/man/man1/ostrevan-notify.1.gz; do
+  usr/share/man/man1/ostrevan-notify.1.gz usr/share/ostrevan/ostrevan.desktop; do
   [ -s "$root/$file" ] || { echo "the package lacks /$file"; exit 1; }
 done
 gzip -dc "$root/usr/share/man/man1/ostrevan.1.gz" | cmp - ostrevan.1
+grep -qx 'Exec=/usr/bin/ostrevan-notify' "$root/usr/share/ostrevan/ostrevan.desktop" ||
+  { echo "the package's autostart entry does not name /usr/bin/ostrevan-notify"; exit 1; }
+[ "$(dpkg-deb -f "$deb" Recommends)" == libnotify-bin ] || { echo "the package does not recommend libnotify-bin"; exit 1; }
 page=$(cd examples && "$root/usr/bin/ostrevan")
 grep -q "^Ostrevan - Ver 1.0$" <<<"$page" || { echo "the packaged program printed no page"; exit 1; }
 for example in dates crontab ostrevan.desktop ostrevan.service ostrevan.timer profile; do

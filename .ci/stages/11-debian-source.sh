@@ -13,12 +13,13 @@ for file in ./usr/bin/ostrevan ./usr/share/man/man1/ostrevan.1.gz ./usr/share/do
   ./usr/share/doc/ostrevan/examples/dates ./usr/share/doc/ostrevan/examples/crontab \
   ./usr/share/doc/ostrevan/examples/ostrevan.service ./usr/share/doc/ostrevan/examples/ostrevan.timer \
   ./usr/share/doc/ostrevan/examples/profile ./usr/share/doc/ostrevan/examples/ostrevan.desktop \
-  ./usr/bin/ostrevan-notify ./usr/share/man/man1/ostrevan-notify.1.gz; do
+  ./usr/bin/ostrevan-notify ./usr/share/man/man1/ostrevan-notify.1.gz ./usr/share/ostrevan/ostrevan.desktop; do
   grep -qx "$file" build-debian/contents || { echo "the package lacks $file"; exit 1; }
 done
 # dh_compress compresses a README of more than 4 KiB.
 grep -qxE '\./usr/share/doc/ostrevan/README\.md(\.gz)?' build-debian/contents || { echo "the package lacks the README"; exit 1; }
-dpkg-deb -f "$deb" Depends Suggests
+dpkg-deb -f "$deb" Depends Recommends Suggests
+[ "$(dpkg-deb -f "$deb" Recommends)" == libnotify-bin ] || { echo "the package does not recommend libnotify-bin"; exit 1; }
 if dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6'; then echo "the package depends on the C++ runtime"; exit 1; fi
 root=$(mktemp -d)
 dpkg-deb -x "$deb" "$root"

@@ -13,9 +13,12 @@ expected="/usr/bin/ostrevan /usr/bin/ostrevan-notify $docs $docs/README.md $docs
 $docs/examples/crontab $docs/examples/dates $docs/examples/ostrevan.desktop $docs/examples/ostrevan.service \
 $docs/examples/ostrevan.timer $docs/examples/profile \
 /usr/share/licenses/ostrevan-$version /usr/share/licenses/ostrevan-$version/LICENSE \
-/usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz "
+/usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz /usr/share/ostrevan \
+/usr/share/ostrevan/ostrevan.desktop "
 [ "$listed" == "$expected" ] || { echo "the RPM holds: $listed"; exit 1; }
-rpm -qp --recommends "$rpm_file" | grep -qx 'cups-client' || { echo "the RPM does not recommend cups-client"; exit 1; }
+for recommended in cups-client libnotify; do
+  rpm -qp --recommends "$rpm_file" | grep -qx "$recommended" || { echo "the RPM does not recommend $recommended"; exit 1; }
+done
 if rpm -qp --requires "$rpm_file" | grep -q 'libstdc++'; then echo "the RPM requires the C++ runtime"; exit 1; fi
 root=$(mktemp -d)
 (cd "$root" && rpm2cpio "$OLDPWD/$rpm_file" | cpio -idm --quiet)

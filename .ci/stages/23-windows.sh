@@ -10,7 +10,9 @@ setarch x86_64 -R /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 cmake --preset windows 2>&1 | tee build-windows.log
 cmake --build build-windows -j "$jobs" 2>&1 | tee -a build-windows.log
 if grep -nE 'Warning|warning:|^wine:|fixme:' build-windows.log; then echo "the Windows build said the above"; exit 1; fi
-ctest --test-dir build-windows --output-on-failure -j "$jobs"
+# The suite where wine has never run: its first test makes the prefix.
+rm -rf build-windows/wine-new
+WINEPREFIX="$PWD/build-windows/wine-new" ctest --test-dir build-windows --output-on-failure -j "$jobs"
 (cd build-windows && cpack -G ZIP)
 unzip -l build-windows/ostrevan-*-windows-x86_64.zip | tee build-windows/zip-contents
 for file in ostrevan.exe README.txt ostrevan.txt LICENSE example/dates example/okay example/ostrevan-page.cmd \

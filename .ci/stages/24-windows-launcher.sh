@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Windows: the zip's version information, its launcher double-clicked and run as a scheduled task, under wine
+# Windows: the zip's version information, its launcher double-clicked, given a folder and run as the task, in folders named to trip cmd, under wine
 # needs: cmake make g++-mingw-w64-x86-64-posix wine64 googletest unzip binutils-mingw-w64-x86-64 libxml2-utils
 source "$(dirname "$0")/../lib.sh"
 windows_build

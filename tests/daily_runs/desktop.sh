@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Logs in to a desktop as its session starts one, in private namespaces over a throwaway /usr and
-# an empty home: Xvfb as the display, a D-Bus session bus of its own (dbus-run-session), dunst as
-# the notification daemon, and the autostart entries run by dex as the desktop sessions run them,
-# the README's ostrevan.desktop the only one (XDG_CONFIG_DIRS names an empty folder). A rule of
-# dunst's records each notification it gets. The page's entries are shown, a line in error is
-# told, an occasion with & and < reads as written, and nothing is shown without okay, the folder
-# or the program, nor on a day with nothing listed and nothing wrong.
+# a home of its own: Xvfb as the display, a D-Bus session bus of its own (dbus-run-session), dunst
+# as the notification daemon, and the autostart entries run by dex as the desktop sessions run
+# them, the README's ostrevan.desktop the only one (XDG_CONFIG_DIRS names an empty folder), under
+# a session PATH without /usr/local/bin or ~/.local/bin. dbus-monitor keeps every call that
+# reaches the daemon, and each notification is checked byte for byte against the page's entries
+# and the program's standard error, for the program installed in /usr, /usr/local and ~/.local,
+# through notify-send and, without it, gdbus; dunst's history shows that it drew the body's
+# markup. Nothing is shown without okay, the folder or the program, nor on a day with nothing
+# listed and nothing wrong.
 # Usage: desktop.sh BUILD_DIR README   (as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,25 +19,30 @@ source "$here/private_root.sh"
 # /tmp takes the display's sockets and locks; the build may lie within it, so it is kept in view.
 throwaway /tmp /usr "$build"
 hide /root
-cmake --install "$build" >/dev/null
-export HOME=/root XDG_RUNTIME_DIR=/run/user/0 XDG_CONFIG_DIRS="$private/no-autostart"
+# A home whose path is long and holds what a path may: the summary must not grow with it, and
+# the body's markup and the entry's Exec must hold it.
+export HOME="$private/home/Zoë & Tom, the reminders of a home with a long name"
+export XDG_RUNTIME_DIR=/run/user/0 XDG_CONFIG_DIRS="$private/no-autostart"
+# A desktop's locale is UTF-8, where grep and sed take bytes that are not UTF-8 otherwise.
+export LANG=C.UTF-8
+unset LC_ALL LC_CTYPE
+mkdir -p "$HOME" "$XDG_CONFIG_DIRS"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-mkdir "$XDG_CONFIG_DIRS"
+reminders=$HOME/reminders
+check=$here/notifications.py
 
-# The README's lines that install the entry, run in the folder of the examples.
-install_line=$(grep -E '^ *mkdir -p ~/\.config/autostart && cp ostrevan\.desktop ' "$readme" | sed 's/^ *//')
+# The README's line that installs the entry of the package's prefix; the other two prefixes
+# have their folders named beside it.
+install_line=$(grep -E '^ *mkdir -p ~/\.config/autostart && cp /usr/share/ostrevan/ostrevan\.desktop ~/\.config/autostart/$' \
+  "$readme" | sed 's/^ *//')
 [ -n "$install_line" ] || { echo "the README has no line that installs ostrevan.desktop"; exit 1; }
-(cd "$examples" && sh -c "$install_line")
-[ -f "$HOME/.config/autostart/ostrevan.desktop" ] || { echo "the README's line installed no entry"; exit 1; }
+for folder in /usr/local/share/ostrevan '~/.local/share/ostrevan'; do
+  grep -qF "\`$folder/ostrevan.desktop\`" "$readme" || { echo "the README does not name $folder/ostrevan.desktop"; exit 1; }
+done
 
 # A bus that starts no daemon on demand, so that only the dunst started here shows anything.
 sed '/<standard_session_servicedirs/d' /usr/share/dbus-1/session.conf >"$private/session.conf"
-kept="$private/kept"
-printf '%s\n' '#!/bin/sh' "printf '%s\n%s\n%s' \"\$DUNST_APP_NAME\" \"\$DUNST_SUMMARY\" \"\$DUNST_BODY\" >$kept/.n" \
-  "mv $kept/.n $kept/notification-\$DUNST_ID" >"$private/record"
-chmod 755 "$private/record"
-{ cat /etc/xdg/dunst/dunstrc; printf '\n[record]\n    appname = "*"\n    script = %s\n' "$private/record"; } \
-  >"$private/dunstrc"
+export kept="$private/kept" dunstrc=/etc/xdg/dunst/dunstrc session_path=/usr/bin:/bin
 
 Xvfb -displayfd 3 -nolisten tcp 3>"$private/display" >"$private/xvfb.log" 2>&1 &
 xvfb=$!
@@ -43,30 +51,45 @@ for _ in $(seq 100); do [ -s "$private/display" ] && break; sleep 0.1; done
 [ -s "$private/display" ] || { echo "Xvfb did not start:"; cat "$private/xvfb.log"; exit 1; }
 export DISPLAY=":$(cat "$private/display")"
 
-# A login: dunst, then the autostart entries; once they have ended, every notification dunst
-# counts has been recorded, and dunst's history holds each as it was to be drawn.
-cat >"$private/login" <<EOF
+# A login: dbus-monitor, once the bus has taken its name away as it makes it a monitor, dunst,
+# then the autostart entries. A signal sent after them reaches the monitor after every call they
+# made. Then dunst's history holds each notification as it was to be drawn. With $direct, the
+# helper is run once more, by hand.
+cat >"$private/login" <<'EOF'
 set -euo pipefail
-dunst -config "$private/dunstrc" >"$kept/dunst.log" 2>&1 &
-dunst=\$!
-trap 'kill "\$dunst"; wait "\$dunst" || true' EXIT
-for _ in \$(seq 100); do dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.1; done
+dbus-monitor --binary >"$kept/bus.bin" 2>"$kept/monitor.log" &
+monitor=$!
+dunst -config "$dunstrc" >"$kept/dunst.log" 2>&1 &
+dunst=$!
+trap 'kill "$dunst" "$monitor"; wait "$dunst" "$monitor" || true' EXIT
+for _ in $(seq 100); do grep -qa NameLost "$kept/bus.bin" && dunstctl is-paused >/dev/null 2>&1 && break; sleep 0.1; done
 # dex starts the entries and ends; what it started has ended once the namespace holds no more
 # processes than before it.
-before=\$(pgrep -c .)
-dex -a >"$kept/dex.log" 2>&1
-for _ in \$(seq 300); do [ "\$(pgrep -c .)" -le "\$before" ] && break; sleep 0.1; done
-count=\$(dunstctl count | awk '{ n += \$NF } END { print n }')
-for _ in \$(seq 100); do [ "\$(ls "$kept" | grep -c '^notification-')" == "\$count" ] && break; sleep 0.1; done
-echo "\$count" >"$kept/count"
+before=$(pgrep -c .)
+PATH=$session_path dex -a >"$kept/dex.log" 2>&1
+for _ in $(seq 300); do [ "$(pgrep -c .)" -le "$before" ] && break; sleep 0.1; done
+if [ -n "$direct" ]; then
+  status=0
+  PATH=$session_path "$direct" >"$kept/direct.log" 2>&1 || status=$?
+  echo "$status" >"$kept/direct.status"
+fi
+dbus-send --session --type=signal / org.ostrevan.Test.LoginEnded
+for _ in $(seq 100); do grep -qa LoginEnded "$kept/bus.bin" && break; sleep 0.1; done
+count=$(dunstctl count | awk '{ n += $NF } END { print n }')
+echo "$count" >"$kept/count"
 dunstctl close-all
-sleep 0.2
-dunstctl history >"$kept/history.json"
+for _ in $(seq 100); do
+  dunstctl history >"$kept/history.json"
+  [ "$(python3 -c 'import json, sys; print(len(json.load(sys.stdin)["data"][0]))' <"$kept/history.json")" == "$count" ] && break
+  sleep 0.1
+done
 EOF
 login() {
   rm -rf "$kept" && mkdir "$kept"
   timeout 60 dbus-run-session --config-file="$private/session.conf" -- bash "$private/login" \
-    2>"$private/bus.log" || { echo "the login failed:"; cat "$private/bus.log" "$kept"/*.log; return 1; }
+    2>"$private/bus.log" || { echo "the login failed:"; cat -v "$private/bus.log" "$kept"/*.log | tail -n 20; return 1; }
+  mkdir "$kept/received"
+  python3 "$check" received "$kept/bus.bin" "$kept/received"
 }
 # What a person reads: the summary, then the body as dunst draws it, its markup read.
 drawn() {
@@ -75,73 +98,149 @@ import json, sys, xml.etree.ElementTree as tree
 for n in json.load(open(sys.argv[1]))["data"][0]:
     print("".join(tree.fromstring("<m>" + n["message"]["data"] + "</m>").itertext()))' "$kept/history.json"
 }
+# What the body says with its markup read, as dunst is to draw it.
+meant() {
+  python3 -c '
+import sys, xml.etree.ElementTree as tree
+print(sys.argv[1] + "\n" + "".join(tree.fromstring("<m>" + open(sys.argv[2], "rb").read().decode() + "</m>").itertext()))' \
+    "$(cat "$kept/received/0.summary")" "$kept/received/0.body"
+}
 
-reminders=$HOME/reminders
 today=$(date +%-m,%-d)
 month=${today%,*} day=${today#*,}
-# name | dates | okay | program | what is shown
+write_dates() {  # write_dates KIND: ~/reminders/dates of that kind
+  local on="$month;$day"
+  case $1 in
+    example) cp "$examples/dates" "$reminders/" ;;
+    error) { cat "$examples/dates"; echo "Typo;12,30"; } >"$reminders/dates" ;;
+    "error only") echo "Typo;12,30" >"$reminders/dates" ;;
+    empty) : >"$reminders/dates" ;;
+    missing) ;;
+    markup) printf '%s\n' "Tom & Jerry <3;$on" "<b>bold</b> --> &amp;$on" ">;$on" >"$reminders/dates" ;;
+    escapes) printf '%s\n' "Backup D:\\0ld files;$on" "C:\\temp\\new;$on" "\"quoted\" \\\"x\\\" \\;$on" \
+      "Bad$(printf '\342\200\256');12,30" >"$reminders/dates" ;;
+    bytes) printf "Tab\\there;$on\\nJos\\351;$on\\nbad \\355\\240\\200 \\364\\220\\200\\200 \\300\\200 \\200 \\342\\202 end;$on\\nctl \\001\\033[31m;$on\\n" \
+      >"$reminders/dates" ;;
+    "lone latin-1") printf "Jos\\351;$on\\n" >"$reminders/dates" ;;
+    large*) ;;  # written once the program is installed
+  esac
+}
+
+listed="Noted dates of the next two weeks"
+mend="A line of dates needs mending"
+unread="The file dates could not be read"
+failed="Ostrevan failed to make the page"
+# name | dates | okay | program | prefix | sender | summary, or nothing
 cases=(
-  "the page's entries|example|yes|installed|the entries"
-  "a line in error|error|yes|installed|the entries and what is told"
-  "an occasion with & and <|markup|yes|installed|the entries"
-  "a line in error, nothing listed|error only|yes|installed|what is told"
-  "nothing listed, nothing wrong|empty|yes|installed|nothing"
-  "without okay|example|no|installed|nothing"
-  "without the folder|none|yes|installed|nothing"
-  "without the program|example|yes|ostrevan removed|nothing"
-  "all uninstalled|example|yes|uninstalled|nothing"
+  "the page's entries|example|yes|installed|/usr/local|notify-send|$listed"
+  "the program in /usr|example|yes|installed|/usr|notify-send|$listed"
+  "the program in ~/.local|example|yes|installed|~/.local|notify-send|$listed"
+  "a line in error|error|yes|installed|/usr/local|notify-send|$mend"
+  "a line in error, nothing listed|error only|yes|installed|/usr/local|notify-send|$mend"
+  "dates missing|missing|yes|installed|/usr/local|notify-send|$unread"
+  "& and < in occasions, and a bare >|markup|yes|installed|/usr/local|notify-send|$listed"
+  "backslashes and the program's escapes|escapes|yes|installed|/usr/local|notify-send|$mend"
+  "a tab, control bytes and bytes not UTF-8|bytes|yes|installed|/usr/local|notify-send|$listed"
+  "a lone entry not UTF-8|lone latin-1|yes|installed|/usr/local|notify-send|$listed"
+  "a program that fails without a word|example|yes|failing silently|/usr/local|notify-send|$failed"
+  "a body past the limit, cut within an entity|large &|yes|installed|/usr/local|notify-send|$mend"
+  "a body past the limit, cut within an escape|large \\|yes|installed|/usr/local|notify-send|$mend"
+  "a body past the limit, cut within a character|large €|yes|installed|/usr/local|notify-send|$mend"
+  "backslashes and escapes through gdbus|escapes|yes|installed|/usr/local|gdbus|$mend"
+  "bytes not UTF-8 through gdbus|bytes|yes|installed|~/.local|gdbus|$listed"
+  "a body past the limit through gdbus, cut within a quote's escape|large \"|yes|installed|/usr/local|gdbus|$mend"
+  "a body past the limit through gdbus, cut within a character|large 😀|yes|installed|/usr/local|gdbus|$mend"
+  "nothing listed, nothing wrong|empty|yes|installed|/usr/local|notify-send|nothing"
+  "without okay|example|no|installed|/usr/local|notify-send|nothing"
+  "without the folder|none|yes|installed|/usr/local|notify-send|nothing"
+  "without the program|example|yes|ostrevan removed|/usr/local|notify-send|nothing"
+  "all uninstalled|example|yes|uninstalled|/usr/local|notify-send|nothing"
+  "neither notify-send nor gdbus|example|yes|installed|~/.local|neither|nothing"
 )
+senders=(/usr/bin/notify-send /usr/bin/gdbus)
+mkdir "$private/senders"
 failures=0
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name dates okay program expected <<<"$entry"
-  rm -rf "$reminders"
+  IFS='|' read -r name dates okay program shown_prefix sender summary <<<"$entry"
+  prefix=${shown_prefix/#\~/"$HOME"}
+  rm -rf "$reminders" "$HOME/.config" "$HOME/.local"
   if [ "$dates" != none ]; then
     mkdir "$reminders"
-    case $dates in
-      example) cp "$examples/dates" "$reminders/" ;;
-      error) { cat "$examples/dates"; echo "Typo;12,30"; } >"$reminders/dates" ;;
-      markup) printf 'Tom & Jerry <3;%d;%d\n<b>bold</b> --> &amp;%d;%d\n' "$month" "$day" "$month" "$day" \
-        >"$reminders/dates" ;;
-      "error only") echo "Typo;12,30" >"$reminders/dates" ;;
-      empty) : >"$reminders/dates" ;;
-    esac
+    write_dates "$dates"
     [ "$okay" == no ] || touch "$reminders/okay"
   fi
-  cmake --install "$build" >/dev/null
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  [[ $dates != large* ]] ||
+    python3 "$check" large-dates "$reminders" "$prefix/bin/ostrevan" "$sender" "${dates#large }" "$month;$day"
+  (cd "$HOME" && sh -c "${install_line//\/usr\/share\/ostrevan\//"$shown_prefix"/share/ostrevan/}")
+  [ -f "$HOME/.config/autostart/ostrevan.desktop" ] || { echo "the README's line installed no entry"; exit 1; }
+  desktop-file-validate "$HOME/.config/autostart/ostrevan.desktop"
   case $program in
-    "ostrevan removed") rm /usr/local/bin/ostrevan ;;
+    "ostrevan removed") rm "$prefix/bin/ostrevan" ;;
+    "failing silently") stand_in "$prefix/bin/ostrevan" 'exit 3' ;;
     uninstalled) xargs rm <"$build/install_manifest.txt" ;;
   esac
-  login || { failures=$((failures + 1)); continue; }
+  case $sender in
+    gdbus) mv /usr/bin/notify-send "$private/senders/" ;;
+    neither) mv "${senders[@]}" "$private/senders/" ;;
+  esac
+  direct=""
+  [ "$summary" != nothing ] || [ "$program" == uninstalled ] || direct=$prefix/bin/ostrevan-notify
+  export direct
+  logged_in=yes
+  login || logged_in=no
+  mv "$private/senders"/* /usr/bin/ 2>/dev/null || true
+  [ "$logged_in" == yes ] || { echo "desktop, $name: $summary: FAIL: the login failed"; failures=$((failures + 1)); continue; }
   count=$(cat "$kept/count")
+  received=$(find "$kept/received" -name '*.body' | wc -l)
   result=ok
-  if [ "$expected" == nothing ]; then
-    [ "$count" == 0 ] || result="FAIL: $count notifications"
+  if [ "$summary" == nothing ]; then
+    if [ "$count" != 0 ] || [ "$received" != 0 ]; then
+      result="FAIL: $count notifications, $received calls received"
+    elif [ -n "$direct" ] && [ "$(cat "$kept/direct.status")" != "$([ "$sender" == neither ] && echo 1 || echo 0)" ]; then
+      result="FAIL: the helper ended with status $(cat "$kept/direct.status")"
+    elif [ "$sender" == neither ] && ! grep -q '^ostrevan-notify: neither notify-send nor gdbus found: install ' "$kept/dex.log"; then
+      result="FAIL: the helper did not say that it found no way to show it"
+    elif [ "$sender" != neither ] && [ -s "$kept/direct.log" ]; then
+      result="FAIL: the helper said something"
+    fi
   else
-    entries=$(cd "$reminders" && ostrevan 2>/dev/null | grep -F ' ---> ' || true)
-    told=$(cd "$reminders" && ostrevan 2>&1 >/dev/null)
-    case $expected in
-      "the entries") summary="Noted dates of the next two weeks" body=$entries ;;
-      "what is told") summary="Noted dates: a line of $reminders/dates needs mending" body=$told ;;
-      *) summary="Noted dates: a line of $reminders/dates needs mending" body="$entries"$'\n\n'"$told" ;;
-    esac
-    [ -n "$body" ] || result="FAIL: the test expects an empty body"
-    recorded=$(cat "$kept"/notification-* 2>/dev/null || true)
-    if [ "$count" != 1 ]; then
-      result="FAIL: $count notifications"
-    elif [ "$(head -n 1 <<<"$recorded")" != Ostrevan ]; then
-      result="FAIL: from $(head -n 1 <<<"$recorded")"
-    elif grep -q 'Unable to parse markup' "$kept/dunst.log"; then
-      result="FAIL: dunst could not read the body's markup"
-    elif [ "$(drawn)" != "$summary"$'\n'"$body" ]; then
-      result="FAIL: drawn otherwise"
+    # What the program gives here, and what the body is made of.
+    status=0
+    (cd "$reminders" && "$prefix/bin/ostrevan" >"$kept/page" 2>"$kept/told") || status=$?
+    [ "$status" == 0 ] || [ -s "$kept/told" ] || echo "ostrevan: ended with exit status $status" >>"$kept/told"
+    python3 "$check" expected "$reminders" "$kept/page" "$kept/told" >"$kept/expected"
+    if [ "$count" != 1 ] || [ "$received" != 1 ]; then
+      result="FAIL: $count notifications, $received calls received"
+    elif [ "$(cat "$kept/received/0.app")" != Ostrevan ]; then
+      result="FAIL: from $(cat "$kept/received/0.app")"
+    elif [ "$(cat "$kept/received/0.summary")" != "$summary" ]; then
+      result="FAIL: the summary is \"$(cat "$kept/received/0.summary")\""
+    elif [ "${#summary}" -gt 40 ] || [[ $summary == */* ]]; then
+      result="FAIL: the summary is longer than 40 characters or names a path"
+    elif [[ $dates == large* ]]; then
+      why=$(python3 "$check" cut-of "$kept/expected" "$kept/received/0.body" "$sender" 2>&1) || result="FAIL: $why"
+    elif ! cmp -s "$kept/expected" "$kept/received/0.body"; then
+      result="FAIL: the body received is not the one expected"
+    fi
+    if [ "$result" == ok ]; then
+      if grep -q 'Unable to parse markup' "$kept/dunst.log"; then
+        result="FAIL: dunst could not read the body's markup"
+      elif [ "$(drawn)" != "$(meant)" ]; then
+        result="FAIL: drawn otherwise"
+      elif [ -n "$(find /tmp -maxdepth 1 -name 'ostrevan-notify.*')" ]; then
+        result="FAIL: the helper left its scratch files in /tmp"
+      fi
     fi
   fi
-  echo "desktop, $name: $expected: $result"
+  echo "desktop, $name: $summary: $result"
   if [ "$result" != ok ]; then
     failures=$((failures + 1))
-    sed 's/^/  | /' "$kept"/notification-* "$kept/dex.log" "$kept/dunst.log" 2>/dev/null || true
-    drawn 2>&1 | sed "s/^/  drawn | /" || true
+    for file in "$kept"/received/* "$kept/expected" "$kept/dex.log" "$kept/dunst.log" "$kept"/direct.*; do
+      [ ! -f "$file" ] || { echo "  $file:"; od -c -N 320 "$file" | sed 's/^/  | /'; }
+    done
+    drawn 2>&1 | cut -c 1-200 | sed "s/^/  drawn | /" || true
   fi
+  [ "$program" == uninstalled ] || xargs rm -f <"$build/install_manifest.txt"
 done
 [ "$failures" == 0 ]

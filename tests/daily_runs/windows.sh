@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Tries the Windows zip as its README.txt has a user run it, under wine: every text with Windows
-# line ends; ostrevan.exe's version information; the launcher double-clicked (the page, then a
-# wait for a key), in a folder whose files Notepad named okay.txt and dates.txt (it says so), and
-# in one with no ostrevan.exe to be found (it says where it looked); the task definition
-# registered by README.txt's schtasks line, keeping StartWhenAvailable, and its action started
-# as the Task Scheduler starts it (the page goes to Notepad, here a stand-in that keeps it,
-# nothing goes without okay, and a print that fails is told in ostrevan.log).
+# line ends; ostrevan.exe's version information; the launcher double-clicked (the page without
+# its form feed, what the run said, then a wait for a key), in a folder whose files Notepad named
+# okay.txt and dates.txt (it says so), and in one with no ostrevan.exe to be found (it says where
+# it looked); the launcher in folders whose names cmd would take apart (& ^ % ! parentheses,
+# spaces, letters beyond ASCII), double-clicked, given the folder as the Start-menu entry gives
+# it, and printing as the task does, each with and without okay and ostrevan.exe; the task
+# definition registered by README.txt's schtasks line, keeping StartWhenAvailable, and its action
+# started as the Task Scheduler starts it (the page goes to Notepad, here a stand-in that keeps
+# it, nothing goes without okay, what two runs said stays in ostrevan.log under each run's date,
+# a print that fails is told there, and README.txt names the files the task leaves).
 # Usage: windows.sh ZIP PROJECT_VERSION   (WINEPREFIX set; wine64 in /usr/lib/wine)
 set -euo pipefail
 : "${WINEPREFIX:?the wine prefix to use}"
@@ -43,31 +47,150 @@ for pair in "ProductName=Ostrevan" "FileVersion=$version" "ProductVersion=$versi
 done
 grep -qx "$version" "$scratch/strings" && echo "windows: ostrevan.exe tells its version, $version"
 
-example='Z:'$(tr / '\\' <<<"$scratch/zip/example")
-page=$(cd "$scratch/zip/example" && "${wine[@]}" ../ostrevan.exe; echo x)
+windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
+# started LINE...: the lines run by cmd as a batch file, from C:\, with a key pressed; what they
+# showed, then x, whatever their exit code. Paths reach it in the environment (LAUNCHER,
+# FOLDER), so that its text stays ASCII and no name is parsed on the way: %%LAUNCHER%% is left
+# to the cmd it starts.
+started() {
+  local start="$scratch/start-$BASHPID.cmd"
+  printf '%s\r\n' "@echo off" "$@" >"$start"
+  (cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$(windows_path "$start")" || true; echo x)
+}
+# As File Explorer runs a batch file double-clicked, as the Start-menu entry runs the launcher,
+# and as the Task Scheduler starts it.
+double_click='cmd /c ""%%LAUNCHER%%" "'
+start_menu='cmd /c ""%%LAUNCHER%%" "%%FOLDER%%""'
+task='cmd /c ""%%LAUNCHER%%" print"'
+# Nothing to be found but in the launcher's own folder; wine sets ProgramFiles again in a new
+# cmd, so the launcher is started in this one, as a Command Prompt starts it.
+nowhere=('set "ProgramFiles=C:\nowhere"' 'set "PATH=C:\windows\system32"' '"%LAUNCHER%"')
+pause='Press any key to continue... '
+# shown PAGE SAID: what the window shows of a run, then x: the page without the form feeds that
+# end it for a printer, what the run said, and the wait for a key.
+shown() { local page=${1%x}; page=${page%$'\f'}; echo "${page%$'\f'}${2%x}${pause}x"; }
+
+example="$scratch/zip/example"
+page=$(cd "$example" && "${wine[@]}" ../ostrevan.exe; echo x)
+[[ $page == *$'\r\n\f'x ]] || fail "the example's page does not end in a form feed"
 # A double-click: the launcher from elsewhere, and a key pressed after the page.
-shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$example\\ostrevan-page.cmd"; echo x)
-[[ $shown == "${page%x}Press any key"* ]] || fail "the launcher showed: $shown"
+shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started "$double_click")
+[ "$shown" == "$(shown "$page" x)" ] || fail "the launcher showed: $shown"
+# Without a TEMP folder to hold the page apart, the window shows it as it comes.
+shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started 'set "TEMP="' '"%LAUNCHER%"')
+[ "$shown" == "${page%x}${pause}x" ] || fail "the launcher without TEMP showed: $shown"
 
 mkdir "$scratch/zip/notepad"
-cp "$scratch/zip/example/ostrevan-page.cmd" "$scratch/zip/notepad/"
-cp "$scratch/zip/example/dates" "$scratch/zip/notepad/dates.txt"
+cp "$example/ostrevan-page.cmd" "$scratch/zip/notepad/"
+cp "$example/dates" "$scratch/zip/notepad/dates.txt"
 touch "$scratch/zip/notepad/okay.txt"
-shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "Z:${scratch//\//\\}\\zip\\notepad\\ostrevan-page.cmd" | tr -d '\r')
+shown=$(LAUNCHER=$(windows_path "$scratch/zip/notepad/ostrevan-page.cmd") started "$double_click" | tr -d '\r')
 for told in 'The file "okay" is named "okay.txt" here' 'The file "dates" is named "dates.txt" here'; do
   [[ $shown == *"$told"* ]] || fail "the launcher, beside okay.txt and dates.txt, did not say: $told"
 done
 [[ $shown != *Ostrevan* ]] || fail "the launcher showed a page beside okay.txt"
 
-# Alone in a folder, with no ostrevan.exe beside it, above it, on the PATH or in Program Files.
+# Alone in a folder, with no ostrevan.exe beside it, above it, on the PATH or in Program Files:
+# it fails, saying why.
 mkdir -p "$scratch/alone/folder"
-cp "$scratch/zip/example/ostrevan-page.cmd" "$scratch/zip/example/dates" "$scratch/alone/folder/"
-printf '@set "ProgramFiles=C:\\nowhere"\r\n@set "PATH=C:\\windows\\system32"\r\n@call "%%~dp0folder\\ostrevan-page.cmd"\r\n' \
-  >"$scratch/alone/start.cmd"
-# It fails, saying why.
-shown=$(cd / && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "Z:${scratch//\//\\}\\alone\\start.cmd" | tr -d '\r' || true)
-[[ $shown == *"ostrevan.exe was not found beside ostrevan-page.cmd in Z:${scratch//\//\\}\\alone\\folder\\, in the folder above it, on the PATH, or in C:\\nowhere\\Ostrevan."* ]] ||
+cp "$example/ostrevan-page.cmd" "$example/dates" "$scratch/alone/folder/"
+shown=$(LAUNCHER=$(windows_path "$scratch/alone/folder/ostrevan-page.cmd") started "${nowhere[@]}" | tr -d '\r')
+[[ $shown == *"ostrevan.exe was not found beside ostrevan-page.cmd in $(windows_path "$scratch/alone/folder")\\, in the folder above it, on the PATH, or in C:\\nowhere\\Ostrevan."* ]] ||
   fail "the launcher without ostrevan.exe said: $shown"
+
+# Notepad, a stand-in found in the folder it prints from, that keeps what it prints as
+# printed.txt, or fails where the folder holds notepad-fails.
+cat >"$scratch/notepad.c" <<'EOF_C'
+#include <stdio.h>
+int main(int argc, char **argv) {
+  if (argc != 3 || fopen("notepad-fails", "r")) return 1;
+  FILE *in = fopen(argv[2], "rb"), *out = fopen("printed.txt", "wb");
+  int c;
+  while ((c = getc(in)) != EOF) putc(c, out);
+  return fclose(out) != 0;
+}
+EOF_C
+x86_64-w64-mingw32-gcc -O2 -o "$scratch/notepad.exe" "$scratch/notepad.c"
+
+# Folder names that cmd takes apart where a name is not quoted (& ends a command, ^ escapes, % and
+# ! expand, parentheses end a block), with spaces and letters beyond ASCII. Each folder holds the
+# launcher and the program, and dates whose occasions would run, expand or vanish if cmd parsed
+# the page; the Start-menu entry is given it from the example's launcher. Each way is run with
+# okay and without, and with no ostrevan.exe to be found. cmd writes the messages in the code
+# page of wine's ANSI (1252): a name that has no letters there is checked by its page alone.
+# No name holds a %: Windows' cmd expands a %...% once, but wine's expands what it put in again,
+# so that wine's own %~dp0 of a folder "a %PATH% b" holds the PATH, and "100% sure" crashes it.
+temp=$(realpath -m "$("${wine[@]}" winepath -u "$("${wine[@]}" cmd /c 'echo %TEMP%' | tr -d '\r')" 2>/dev/null)")
+[ -d "$temp" ] || fail "wine's TEMP is $temp"
+temp_before=$(ls "$temp")
+month=$(date +%-m) day=$(date +%-d)
+names=('x&echo INJECTED&y' 'Tom & Anna' 'a^b^^c' 'Hi! !PATH! x!' '(x) y) (z'
+  'Zoë Ångström' 'Катя Њ')
+for name in "${names[@]}"; do
+  folder="$scratch/names/$name"
+  mkdir -p "$folder"
+  cp "$example/ostrevan-page.cmd" "$scratch/zip/ostrevan.exe" "$scratch/notepad.exe" "$folder/"
+  {
+    printf '%s;%d;%d\n' 'Say "hi" & echo INJECTED & rem ^ %PATH% !PATH! (x)) %~dp0' "$month" "$day"
+    printf 'J\xc3\xb6rg, Zo\xc3\xab\nand Anna\xe9;%d;%d\n' "$month" "$day"
+    printf 'Cut;%d\n' "$month"
+  } >"$folder/dates"
+  touch "$folder/okay"
+  their_said=$(cd "$folder" && "${wine[@]}" ostrevan.exe 2>&1 >/dev/null; echo x)
+  their_page=$(cd "$folder" && "${wine[@]}" ostrevan.exe 2>/dev/null; echo x)
+  [[ $their_page == *INJECTED* && $their_said == *"dates:4:"* ]] ||
+    fail "in $name, the page is $their_page, and the run said $their_said"
+  where=$(windows_path "$folder")
+  # The folder's path as cmd writes it, where it can.
+  told=$(iconv -f UTF-8 -t CP1252 <<<"$where" 2>/dev/null) || told=""
+  export LAUNCHER="$where\\ostrevan-page.cmd" FOLDER="$where"
+
+  shown=$(started "$double_click")
+  [ "$shown" == "$(shown "$their_page" "$their_said")" ] || fail "double-clicked in $name, the launcher showed: $shown"
+  shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started "$start_menu")
+  [ "$shown" == "$(shown "$their_page" "$their_said")" ] || fail "the Start-menu entry for $name showed: $shown"
+  rm -f "$folder/ostrevan.log"
+  started "$task" >/dev/null
+  [ "$(cat "$folder/printed.txt"; echo x)" == "$their_page" ] || fail "the task in $name printed: $(cat "$folder/printed.txt")"
+  log=$(cat "$folder/ostrevan.log"; echo x)
+  [[ $(head -n 1 <<<"$log") =~ ^.+\ ostrevan\.exe\ said:$'\r'$ ]] && [ "$(tail -n +2 <<<"$log")" == "$their_said" ] ||
+    fail "in $name, the task logged: $log"
+  rm -f "$folder/printed.txt" "$folder/ostrevan.log"
+
+  rm "$folder/okay"
+  shown=$(started "$double_click")
+  [ -z "$told" ] || [ "$shown" == "There is no file \"okay\" in $told, so there is no page."$'\r\n'"$(shown x x)" ] ||
+    fail "double-clicked in $name without okay, the launcher showed: $shown"
+  started "$task" >/dev/null
+  [ ! -e "$folder/printed.txt" ] && [ ! -e "$folder/ostrevan.log" ] || fail "the task in $name, without okay, printed or logged"
+  shown=$(FOLDER="$where\\reminders" LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started "$start_menu")
+  [ -z "$told" ] || [ "$shown" == "There is no folder $told\\reminders: README.txt says how to make it."$'\r\n'"$(shown x x)" ] ||
+    fail "the Start-menu entry for a missing $name\\reminders showed: $shown"
+
+  rm "$folder/ostrevan.exe"
+  not_found="ostrevan.exe was not found beside ostrevan-page.cmd in $told\\, in the folder above it, on the PATH, or in C:\\nowhere\\Ostrevan."
+  shown=$(started "${nowhere[@]}")
+  [ -z "$told" ] || [ "$shown" == "$not_found"$'\r\n'"$(shown x x)" ] ||
+    fail "double-clicked in $name without ostrevan.exe, the launcher showed: $shown"
+  started "${nowhere[@]:0:2}" "${nowhere[2]} print" >/dev/null
+  log=$(cat "$folder/ostrevan.log" 2>/dev/null || true)
+  [ -z "$told" ] || [[ $log =~ ^[^$'\n']+\ "$not_found"$'\r'$ ]] || fail "in $name, the task without ostrevan.exe logged: $log"
+  [[ $shown$log != *$'\n'INJECTED* ]] || fail "in $name, cmd ran a part of the name"
+done
+unset LAUNCHER FOLDER
+# Three double-clicked at once draw the same random numbers: each shows its own page all the same.
+for n in 1 2 3; do
+  mkdir "$scratch/together$n"
+  cp "$example/"{ostrevan-page.cmd,dates,okay} "$scratch/zip/ostrevan.exe" "$scratch/together$n/"
+  LAUNCHER=$(windows_path "$scratch/together$n/ostrevan-page.cmd") started "$double_click" >"$scratch/together$n.shown" &
+done
+wait
+for n in 1 2 3; do
+  [ "$(cat "$scratch/together$n.shown")" == "$(shown "$page" x)" ] ||
+    fail "double-clicked with two others at once, a launcher showed: $(cat "$scratch/together$n.shown")"
+done
+[ "$(ls "$temp")" == "$temp_before" ] || fail "the launcher left in TEMP: $(ls "$temp")"
+[ "$failures" == 0 ] && echo "windows: the launcher in ${#names[@]} folders whose names cmd would take apart"
 
 # The task definition, made a task by README.txt's line in wine's Task Scheduler, which keeps
 # its settings; wine's keeps neither its trigger nor its action, which are read from the file.
@@ -110,18 +233,7 @@ command=${command//%USERPROFILE%/$profile} directory=${directory//%USERPROFILE%/
 
 # Started as the Task Scheduler starts it, in its working folder, ostrevan.exe beside it; Notepad
 # a stand-in in the folder that keeps what it prints, or fails where the folder says so.
-cp "$scratch/zip/ostrevan.exe" "$reminders/"
-cat >"$scratch/notepad.c" <<'EOF_C'
-#include <stdio.h>
-int main(int argc, char **argv) {
-  if (argc != 3 || fopen("notepad-fails", "r")) return 1;
-  FILE *in = fopen(argv[2], "rb"), *out = fopen("printed.txt", "wb");
-  int c;
-  while ((c = getc(in)) != EOF) putc(c, out);
-  return fclose(out) != 0;
-}
-EOF_C
-x86_64-w64-mingw32-gcc -O2 -o "$reminders/notepad.exe" "$scratch/notepad.c"
+cp "$scratch/zip/ostrevan.exe" "$scratch/notepad.exe" "$reminders/"
 scheduled() { (cd "$("${wine[@]}" winepath -u "$directory" 2>/dev/null)" && timeout 60 "${wine[@]}" cmd /c "$command" "$arguments"); }
 scheduled || fail "the task failed without okay"
 [ ! -e "$reminders/printed.txt" ] || fail "the task printed without okay"
@@ -134,4 +246,22 @@ touch "$reminders/notepad-fails"
 if scheduled; then fail "the task succeeded though Notepad failed"; fi
 grep -q 'Notepad did not print page.txt: its exit code was 1\.' "$reminders/ostrevan.log" ||
   fail "ostrevan.log does not tell the failed print: $(cat "$reminders/ostrevan.log" 2>/dev/null)"
-[ "$failures" == 0 ] && echo "windows: the task of ostrevan-task.xml, made by schtasks, printed the page, and told a failed print in ostrevan.log"
+# Two runs that say something, the second without a TEMP folder: ostrevan.log keeps what each
+# said, under its date and time.
+rm "$reminders/notepad-fails" "$reminders/ostrevan.log"
+printf 'Cut;1\n' >>"$reminders/dates"
+said=$(cd "$reminders" && "${wine[@]}" ostrevan.exe 2>&1 >/dev/null; echo x)
+[[ $said == "ostrevan: dates:"* ]] || fail "the run on a cut record said: $said"
+scheduled || fail "the task failed on a cut record"
+LAUNCHER="$profile\\reminders\\ostrevan-page.cmd" started 'set "TEMP="' '"%LAUNCHER%" print' >/dev/null
+log=$(cat "$reminders/ostrevan.log"; echo x)
+runs=$(grep -c ' ostrevan\.exe said:'$'\r''$' "$reminders/ostrevan.log")
+[ "$runs" == 2 ] && [ "$(grep -v ' ostrevan\.exe said:'$'\r''$' "$reminders/ostrevan.log"; echo x)" == "${said%x}${said%x}x" ] ||
+  fail "after two runs, ostrevan.log holds: $log"
+# Whatever the task leaves in the folder, README.txt names.
+left=$(cd "$reminders" && ls | grep -vxE 'ostrevan-page\.cmd|ostrevan-task\.xml|dates|okay|ostrevan\.exe|notepad\.exe|printed\.txt')
+[ "$left" == "$(printf '%s\n' ostrevan.log page.txt)" ] || fail "the task left in the folder: $left"
+for file in $left; do
+  unzip -p "$zip" README.txt | grep -qF "\"$file\"" || fail "README.txt does not name $file, which the task leaves"
+done
+[ "$failures" == 0 ] && echo "windows: the task of ostrevan-task.xml, made by schtasks, printed the page, told a failed print and two runs' words in ostrevan.log"

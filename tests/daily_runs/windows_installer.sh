@@ -2,8 +2,9 @@
 # Tries the Windows installer under wine as README.txt has a user use it: its files and its
 # Start-menu entry in the MSI's tables; msiexec /i installs them; the example copied to the
 # user's reminders folder gives the page there, by the launcher double-clicked and by the
-# Start-menu entry; "ostrevan" typed there, with the program's folder on the PATH, runs the
-# program and returns; and msiexec /x leaves no file, folder or registry entry of it.
+# Start-menu entry, also for a user folder whose name holds a "&"; "ostrevan" typed there, with
+# the program's folder on the PATH, runs the program and returns; and msiexec /x leaves no file,
+# folder or registry entry of it.
 # Usage: windows_installer.sh MSI   (WINEPREFIX set; wine64 in /usr/lib/wine)
 set -euo pipefail
 : "${WINEPREFIX:?the wine prefix to use}"
@@ -57,10 +58,13 @@ reminders=$(realpath -m "$("${wine[@]}" winepath -u "$profile\\reminders" 2>/dev
 cp -r "$installed/example" "$reminders"
 page=$(cd "$reminders" && "${wine[@]}" "$installed/ostrevan.exe" | tr -d '\r'; echo x)
 grep -q '^Ostrevan - Ver 1.0$' <<<"$page" || fail "the installed program printed no page"
+# The window shows the page without the form feed that ends it.
+[[ $page == *$'\n\f'x ]] || fail "the installed program's page does not end in a form feed"
+window=${page%$'\fx'}x
 
 # Double-clicked there, the launcher finds the program in Program Files.
 shown=$(run_cmd / "\"$profile\\reminders\\ostrevan-page.cmd\"")
-[[ $shown == "${page%x}Press any key"* ]] || fail "the launcher in the reminders folder showed: $shown"
+[[ $shown == "${window%x}Press any key"* ]] || fail "the launcher in the reminders folder showed: $shown"
 
 # The Start-menu entry, its command line as msiexec wrote it into the link, from elsewhere.
 if [ -n "$link" ]; then
@@ -89,7 +93,19 @@ EOF
   [[ $entry == '"C:\windows\system32\cmd.exe" /c ""C:\Program Files\Ostrevan\example\ostrevan-page.cmd" "%USERPROFILE%\reminders""' ]] ||
     fail "the Start-menu entry runs: $entry"
   shown=$(run_cmd "$WINEPREFIX/drive_c/windows/system32" "$entry")
-  [[ $shown == "${page%x}Press any key"* ]] || fail "the Start-menu entry showed: $shown"
+  [[ $shown == "${window%x}Press any key"* ]] || fail "the Start-menu entry showed: $shown"
+  # For a user whose folder's name holds a "&", as the entry runs: its %USERPROFILE% left to the
+  # cmd of the entry to expand, not to the batch file that starts it.
+  tom="$WINEPREFIX/drive_c/users/Tom & Anna"
+  mkdir "$tom"
+  cp -r "$installed/example" "$tom/reminders"
+  shown=$(run_cmd "$WINEPREFIX/drive_c/windows/system32" 'set "USERPROFILE=C:\users\Tom & Anna"' "${entry//%/%%}")
+  [[ $shown == "${window%x}Press any key"* ]] || fail "the Start-menu entry of Tom & Anna showed: $shown"
+  rm -r "$tom/reminders"
+  shown=$(run_cmd "$WINEPREFIX/drive_c/windows/system32" 'set "USERPROFILE=C:\users\Tom & Anna"' "${entry//%/%%}")
+  [[ $shown == 'There is no folder C:\users\Tom & Anna\reminders: README.txt says how to make it.'* ]] ||
+    fail "the Start-menu entry of Tom & Anna, without the folder, showed: $shown"
+  rm -r "$tom"
   mv "$reminders" "$reminders-away"
   shown=$(run_cmd "$WINEPREFIX/drive_c/windows/system32" "$entry")
   mv "$reminders-away" "$reminders"
