@@ -35,12 +35,13 @@ done
 
 # reprotest: the Debian source package built again under every variation but another user and
 # group, of which this machine has none to give, compared with the packages made above. Its tests
-# are run (the command-line test on a faked clock among them).
+# are run, the command-line test among them, on a clock 400 days ahead: left to choose, reprotest
+# now and then fakes none.
 mkdir -p build-reproducible/debian build-reproducible/control/source-root
 cp build-debian/ostrevan_"$version"*.dsc build-debian/ostrevan_"$version"*.debian.tar.* \
   build-debian/ostrevan_"$version".orig.tar.gz build-reproducible/debian/
 cp build-debian/*.deb build-reproducible/control/source-root/
-(cd build-reproducible/debian && reprotest --verbosity=1 --vary=-user_group --min-cpus="$JOBS" \
+(cd build-reproducible/debian && reprotest --verbosity=1 --vary=-user_group,time.faketimes+=+400days+7hours --min-cpus="$JOBS" \
   --control-build ../control --store-dir ../reprotest ostrevan_"$version"-*.dsc -- null) \
   >build-reproducible/reprotest.log 2>&1 || { tail -n 80 build-reproducible/reprotest.log; exit 1; }
 grep -E 'variation: |^[0-9]+: cli: |^100% tests passed' build-reproducible/reprotest.log
