@@ -66,6 +66,20 @@ rpm_packages() {  # the RPMs and the source RPM of the release, in build-rpm/; s
   echo "$made_from" >build-rpm/made-from
 }
 
+check_readme_copy() {  # check_readme_copy EXAMPLES PROGRAM: the README's line that makes
+  # ~/reminders, run as written in a package's EXAMPLES folder for a scratch home, gives a folder
+  # where PROGRAM prints the example's page, which lists something on any day
+  local line home
+  line=$(grep -m 1 -E '^mkdir -p ~/reminders && cp ' README.md)
+  [ -n "$line" ] || { echo "the README has no line that makes ~/reminders"; return 1; }
+  home=$(mktemp -d)
+  (cd "$1" && HOME=$home bash -euc "$line") || { echo "the README's line failed in $1: $line"; return 1; }
+  (cd "$home/reminders" && "$2") | grep -q -- ' days before ' ||
+    { echo "no page listed in the folder the README's line made"; return 1; }
+  rm -rf "$home"
+  echo "$line: the page of the example"
+}
+
 # Its exit status counts the stack-clash and control-flow lines too. Control-flow protection is
 # marked on a program only when every object linked into it has the mark, and the start files
 # of Debian 12's C library (crt1.o, crti.o) lack it: the lines that must say yes are checked one

@@ -92,6 +92,10 @@ row e1m_window null cat "cat dates" "" ""
 # ratio that ostrevan has.
 (cd "$work/e1m_window" && "$ostrevan" >page)
 row e1m_window pipe cat "cat dates" "" "" "cat page" "page by cat"
+# The calendar export of the same files, into a pipe; no targets yet.
+ics="$build/ostrevan-ics"
+row e50 pipe true true "" "" "$ics" "ics e50"
+row e1m pipe cat "cat dates" "" "" "$ics" "ics e1m"
 echo
 
 printf '%-34s %14s %14s %14s %s\n' "peak memory" "ostrevan KiB" "cat KiB" "difference" target
@@ -101,6 +105,10 @@ for c in e1m e4m; do
   verdict="<= +256 met"
   [ $((ours - theirs)) -le 256 ] || verdict="<= +256 NOT met"
   printf '%-34s %14s %14s %14s %s\n' "$c" "$ours" "$theirs" "$((ours - theirs))" "$verdict"
+done
+# The export's memory stays the same however many records there are.
+for c in e50 e1m; do
+  printf '%-34s %14s %14s\n' "ics $c" "$(peak_kib "$c" "$ics")" "$(peak_kib "$c" cat dates)"
 done
 echo
 

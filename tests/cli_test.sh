@@ -4,7 +4,9 @@
 # arguments, closed descriptors, standard output that fails at once, part way or at its close,
 # standard error that cannot be written or is standard output too, FIFOs, files that never end or
 # are far too large, and memory that runs out at each allocation in turn.
-# Usage: cli_test.sh PATH_TO_OSTREVAN
+# Usage: cli_test.sh PATH_TO_OSTREVAN [CASES]
+# CASES is all (the default), faked-clock for the cases on a faked clock alone, or others for all
+# but those.
 # With OSTREVAN_EMULATOR set (wine64 for ostrevan.exe), the program runs under it, and a Windows
 # program's page is expected with carriage return and line feed line ends. OSTREVAN_SANITIZED, for
 # a build with the sanitizers, leaves out the cases under faketime and with bounded memory.
@@ -18,6 +20,7 @@ set -u
 # error, which the cases read, that the system lacks the one given (reprotest's et_EE.UTF-8).
 export LC_ALL=C
 program=$(realpath "$1")
+cases=${2:-all}
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
 line_end=$'\n'
 windows=""
@@ -178,6 +181,53 @@ closed_pipe() {
   "$@" | head -c 10 >/dev/null
   return "${PIPESTATUS[0]}"
 }
+
+# The cases on a faked clock, alone with CASES faked-clock: where faketime cannot reach the
+# program, that run ends with status 77, which ctest reports as skipped.
+if [ "$cases" != others ] && [ -n "$fake_clock" ]; then
+  mkdir "$scratch/faked"
+  touch "$scratch/faked/okay"
+  # The second day shows the year on the page: in a common year 29 February is 1 March's day.
+  for faked in "leap_year_december 2028-12-28" "february_29_leap_year 2028-02-28" \
+    "past_32_bit_time 2038-01-20"; do
+    read -r fixture faked_day <<<"$faked"
+    cp "$pages/$fixture.dates" "$scratch/faked/dates"
+    run "$scratch/faked" faked "$(at "$faked_day 12:00:00")" env TZ=UTC0 "${emulated[@]}" "$program"
+    expect "faked clock page, $faked_day" 0 "@$pages/$fixture.page" ""
+  done
+
+  # The date is the local one: at 11:00 on 31 December in universal time, it is already New
+  # Year's Day fourteen hours east, and still 30 December twelve hours west.
+  printf 'New Year;1;1\nNew Year'"'"'s Eve;12;31\n' >"$scratch/faked/dates"
+  for zone in "UTC0 12 31 1 1 1 12 31 0" "XXX-14 1 1 1 1 0" "XXX+12 12 30 1 1 2 12 31 1"; do
+    read -r tz today_month today_day entries <<<"$zone"
+    read -r -a listed <<<"$entries"
+    expected_page="$(banner "$today_month" "$today_day")"
+    for ((i = 0; i < ${#listed[@]}; i += 3)); do
+      name="New Year"
+      [ "${listed[i]}" == 12 ] && name="New Year's Eve"
+      expected_page+=$'\n'"${listed[i]} ${listed[i + 1]} ---> ${listed[i + 2]} days before $name"
+    done
+    run "$scratch/faked" faked "$(at "2027-12-31 11:00:00")" env TZ="$tz" "${emulated[@]}" "$program"
+    expect "time zone $tz" 0 "$expected_page
+$stars
+"$'\f' ""
+  done
+
+  # A clock a million years on gives no date that the page can show: the run fails, saying so;
+  # but without okay it ends at once, silently, before the clock is read.
+  run "$scratch/faked" faked '+1000000y' "${emulated[@]}" "$program"
+  expect "unreadable clock" 1 "" "ostrevan: cannot read today's date from the clock"
+  rm "$scratch/faked/okay"
+  run "$scratch/faked" faked '+1000000y' "${emulated[@]}" "$program"
+  expect "unreadable clock, no okay" 0 "" ""
+fi
+if [ "$cases" == faked-clock ]; then
+  echo "cli, faked clock: $passes passed, $failures failed"
+  [ "$failures" -eq 0 ] || exit 1
+  [ -n "$fake_clock" ] || exit 77
+  exit 0
+fi
 
 mkdir "$scratch/clock"
 touch "$scratch/clock/okay"
@@ -380,9 +430,12 @@ check_exact "one file: the page's lines, whole" "" \
 if [ -z "$windows" ]; then
   mkdir "$scratch/fifos"
   mkfifo "$scratch/fifos/okay"
-  fifo_case() {  # fifo_case NAME EXPECTED_PAGE EXPECTED_STDERR: the writer is running
+  # fifo_case NAME EXPECTED_PAGE EXPECTED_STDERR [held]: the writer is running; with held, it is
+  # to hold the FIFO open still when the page is done.
+  fifo_case() {
     run "$scratch/fifos" timeout 20 "${run_command[@]}"
     expect "$1" 0 "$2" "$3"
+    [ -z "${4:-}" ] || check "$1: the writer holds the FIFO" yes "$(kill -0 "$writer" 2>/dev/null && echo yes)"
     kill "$writer" 2>/dev/null
     wait
     rm -f "$scratch/fifos/dates"
@@ -401,33 +454,68 @@ $stars
   { printf 'Today;%d;%d\nTomorrow;%d;%d\n\032' "$month" "$day" "$next_month" "$next_day"; exec sleep 60; } \
     >"$scratch/fifos/dates" &
   writer=$!
-  fifo_case "FIFO kept open after a Ctrl-Z" "$listed_both" ""
+  fifo_case "FIFO kept open after a Ctrl-Z" "$listed_both" "" held
   mkfifo "$scratch/fifos/dates"
   { printf 'Today;%d;%d\nTomorrow;%d;%d\nBad;;' "$month" "$day" "$next_month" "$next_day"; exec sleep 60; } \
     >"$scratch/fifos/dates" &
   writer=$!
   fifo_case "FIFO kept open after a bad record" "$listed_both" \
-    "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read"
+    "ostrevan: dates:3: the month has no digits, found ';' in \"Bad;;\"; the records from it on were not read" held
+  # The first record, written up to its fault alone, and faulty at its first byte, where the file
+  # might yet prove to be UTF-16.
+  mkfifo "$scratch/fifos/dates"
+  { printf 'A;x'; exec sleep 60; } >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a first record written up to its fault" "$(banner "$month" "$day")
+No noted dates to report...
+$stars
+"$'\f\f' \
+    "ostrevan: dates:1: the month has no digits, found 'x' in \"A;x\"; the records from it on were not read" held
+  mkfifo "$scratch/fifos/dates"
+  { printf ';%d;%d\n' "$month" "$day"; exec sleep 60; } >"$scratch/fifos/dates" &
+  writer=$!
+  fifo_case "FIFO kept open after a first record with no occasion" "$(banner "$month" "$day")
+No noted dates to report...
+$stars
+"$'\f\f' \
+    "ostrevan: dates:1: the occasion is empty: the record begins with ';'; the records from it on were not read" held
 fi
 
 # The daily runs of the examples: the crontab line's command and the login lines, run as cron
-# and an interactive shell would, with HOME a scratch folder and lp a stand-in that keeps the page.
+# and an interactive shell would, with HOME a scratch folder and lp a stand-in that keeps the page,
+# both in ~/.local/bin, where the crontab line looks first and Debian's ~/.profile puts on the PATH.
 # Without a terminal, the interactive shell runs without job control, which it would else say it
 # cannot have.
 if [ -z "$windows" ]; then
   home="$scratch/home"
-  mkdir -p "$home/reminders" "$scratch/bin"
+  bin="$home/.local/bin"
+  mkdir -p "$home/reminders" "$bin"
   cp "$scratch/clock/dates" "$home/reminders/"
-  printf '#!/bin/sh\ncat >"%s/printed"\n' "$scratch" >"$scratch/bin/lp"
-  { echo '#!/bin/sh'; printf 'exec'; printf ' %q' "${run_command[@]}"; echo ' "$@"'; } >"$scratch/bin/ostrevan"
-  chmod +x "$scratch/bin/lp" "$scratch/bin/ostrevan"
+  printf '#!/bin/sh\ncat >"%s/printed"\n' "$scratch" >"$bin/lp"
+  { echo '#!/bin/sh'; printf 'exec'; printf ' %q' "${run_command[@]}"; echo ' "$@"'; } >"$bin/ostrevan"
+  chmod +x "$bin/lp" "$bin/ostrevan"
   cron_command=$(grep -E "^[0-9]" "$examples/crontab" | cut -d ' ' -f 6-)
-  daily() { (cd / && HOME="$home" PATH="$scratch/bin:$PATH" sh "$@"); }
+  daily() { (cd / && HOME="$home" PATH="$bin:$PATH" sh "$@"); }
   daily -c "$cron_command"
   check "crontab line without okay: nothing printed" "no" "$([ -e "$scratch/printed" ] && echo yes || echo no)"
   touch "$home/reminders/okay"
   daily -c "$cron_command"
   check "crontab line: the page printed" "$expected"x "$(cat "$scratch/printed"; echo x)"
+  check "crontab line: nothing logged" "" "$(cat "$home/reminders/ostrevan.log")"
+  # A program that fails after a part of its page: nothing printed, its line logged after the date.
+  mv "$bin/ostrevan" "$scratch/ostrevan"
+  printf '#!/bin/sh\nprintf "Ostrevan"\necho "ostrevan: out of memory" >&2\nexit 1\n' >"$bin/ostrevan"
+  chmod +x "$bin/ostrevan"
+  rm "$scratch/printed"
+  run_day=$(date +%F)
+  said=$(daily -c "$cron_command")
+  check "crontab line, the program failing: nothing printed" "no" \
+    "$([ -e "$scratch/printed" ] && echo yes || echo no)"
+  logged=$(cat "$home/reminders/ostrevan.log")
+  [ "$(date +%F)" == "$run_day" ] || logged=${logged/#$(date +%F)/$run_day}
+  check "crontab line, the program failing: logged after the date" "$run_day ostrevan: out of memory" "$logged"
+  check "crontab line, the program failing: said, for cron's mail, as logged" "$(cat "$home/reminders/ostrevan.log")" "$said"
+  mv "$scratch/ostrevan" "$bin/ostrevan"
   check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily +m -ic ". \"$examples/profile\""; echo x)"
   rm "$home/reminders/okay"
   check "login lines without okay: nothing shown" "x" "$(daily +m -ic ". \"$examples/profile\""; echo x)"
@@ -590,45 +678,6 @@ else
     failing "$scratch/long_page" "$calls"
     expect "$calls, the whole page" 0 "@$scratch/long_page.page" ""
   done
-fi
-
-if [ -n "$fake_clock" ]; then
-  mkdir "$scratch/faked"
-  touch "$scratch/faked/okay"
-  # The second day shows the year on the page: in a common year 29 February is 1 March's day.
-  for faked in "leap_year_december 2028-12-28" "february_29_leap_year 2028-02-28" \
-    "past_32_bit_time 2038-01-20"; do
-    read -r fixture day <<<"$faked"
-    cp "$pages/$fixture.dates" "$scratch/faked/dates"
-    run "$scratch/faked" faked "$(at "$day 12:00:00")" env TZ=UTC0 "${emulated[@]}" "$program"
-    expect "faked clock page, $day" 0 "@$pages/$fixture.page" ""
-  done
-
-  # The date is the local one: at 11:00 on 31 December in universal time, it is already New
-  # Year's Day fourteen hours east, and still 30 December twelve hours west.
-  printf 'New Year;1;1\nNew Year'"'"'s Eve;12;31\n' >"$scratch/faked/dates"
-  for zone in "UTC0 12 31 1 1 1 12 31 0" "XXX-14 1 1 1 1 0" "XXX+12 12 30 1 1 2 12 31 1"; do
-    read -r tz today_month today_day entries <<<"$zone"
-    read -r -a listed <<<"$entries"
-    expected_page="$(banner "$today_month" "$today_day")"
-    for ((i = 0; i < ${#listed[@]}; i += 3)); do
-      name="New Year"
-      [ "${listed[i]}" == 12 ] && name="New Year's Eve"
-      expected_page+=$'\n'"${listed[i]} ${listed[i + 1]} ---> ${listed[i + 2]} days before $name"
-    done
-    run "$scratch/faked" faked "$(at "2027-12-31 11:00:00")" env TZ="$tz" "${emulated[@]}" "$program"
-    expect "time zone $tz" 0 "$expected_page
-$stars
-"$'\f' ""
-  done
-
-  # A clock a million years on gives no date that the page can show: the run fails, saying so;
-  # but without okay it ends at once, silently, before the clock is read.
-  run "$scratch/faked" faked '+1000000y' "${emulated[@]}" "$program"
-  expect "unreadable clock" 1 "" "ostrevan: cannot read today's date from the clock"
-  rm "$scratch/faked/okay"
-  run "$scratch/faked" faked '+1000000y' "${emulated[@]}" "$program"
-  expect "unreadable clock, no okay" 0 "" ""
 fi
 
 echo "cli: $passes passed, $failures failed"

@@ -10,7 +10,7 @@ jobs_each=$((JOBS / parallel))
 build_arch() {  # build_arch ARCH: its build, tests and what the command-line test could not do
   (cmake --preset "debian-$1" && cmake --build --preset "debian-$1" -j "$jobs_each" &&
     ctest --preset "debian-$1" -j "$jobs_each" &&
-    ctest --preset "debian-$1" -R '^cli$' -V | grep -E 'did not run|^[0-9]+: cli:') \
+    ctest --preset "debian-$1" -R '^cli' -V | grep -E 'did not run|^[0-9]+: cli[:,]') \
     >"build-debian-$1.log" 2>&1
   echo $? >"build-debian-$1.status"
 }
@@ -29,6 +29,6 @@ for arch in "${architectures[@]}"; do
   fi
   rm "build-debian-$arch.status"
   # What the command-line test could not do there, it says.
-  grep -E 'did not run|: cli:' "build-debian-$arch.log" | sed "s/^[0-9]*: /$arch: /" || true
+  grep -E 'did not run|: cli[:,]' "build-debian-$arch.log" | sed "s/^[0-9]*: /$arch: /" || true
 done
 [ ${#failed[@]} -eq 0 ] || { echo "failed on: ${failed[*]}"; exit 1; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# the CPack .deb of the hardened release: its tests, contents, hardening, lintian, and the same bytes from a second build without tests
+# the CPack .deb of the hardened release: its tests, contents, the README's copy line in its examples, hardening, lintian, and the same bytes from a second build without tests
 # needs: cmake make g++ libgtest-dev faketime dpkg-dev file devscripts lintian
 source "$(dirname "$0")/../lib.sh"
 cmake --preset release-hardened >/dev/null
@@ -11,7 +11,8 @@ dpkg-deb -c "$deb"
 root=$(mktemp -d)
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/ostrevan usr/share/man/man1/ostrevan.1.gz usr/bin/ostrevan-notify \
-  usr/share/man/man1/ostrevan-notify.1.gz usr/share/ostrevan/ostrevan.desktop; do
+  usr/share/man/man1/ostrevan-notify.1.gz usr/share/ostrevan/ostrevan.desktop usr/bin/ostrevan-ics \
+  usr/share/man/man1/ostrevan-ics.1.gz; do
   [ -s "$root/$file" ] || { echo "the package lacks /$file"; exit 1; }
 done
 gzip -dc "$root/usr/share/man/man1/ostrevan.1.gz" | cmp - ostrevan.1
@@ -23,6 +24,7 @@ grep -q "^Ostrevan - Ver 1.0$" <<<"$page" || { echo "the packaged program printe
 for example in dates crontab ostrevan.desktop ostrevan.service ostrevan.timer profile; do
   [ -s "$root/usr/share/doc/ostrevan/examples/$example" ] || { echo "the package lacks the example $example"; exit 1; }
 done
+check_readme_copy "$root/usr/share/doc/ostrevan/examples" "$root/usr/bin/ostrevan"
 check_hardening "$root/usr/bin/ostrevan"
 rm -rf "$root"
 lintian --fail-on error,warning "$deb"

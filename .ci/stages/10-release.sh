@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# the release: the same tarball and SHA256SUMS twice from the commit, the versions agreeing, and a missing tag told with the line that makes it
+# the release: the same tarball and SHA256SUMS twice from the commit, the versions agreeing, PACKAGING.md's first line in a clone without tags, and a missing tag told with the line that makes it
 # needs: git
 source "$(dirname "$0")/../lib.sh"
 rm -rf build-tarball build-tarball-again
@@ -13,6 +13,12 @@ version=$(sed -nE 's/^project\(ostrevan VERSION ([0-9.]+) .*/\1/p' CMakeLists.tx
 untagged=$(mktemp -d)
 git clone -q --no-tags . "$untagged"
 git -C "$untagged" tag -d "v$version" >/dev/null 2>&1 || true
+# PACKAGING.md's first line, as written, gives there the commit's release in out/.
+first=$(grep -m 1 -E '^packaging/release\.sh' PACKAGING.md | sed 's/ *#.*//')
+echo "$first"
+(cd "$untagged" && bash -euc "$first" >/dev/null)
+cmp "$untagged/out/SHA256SUMS" build-tarball/SHA256SUMS && echo "PACKAGING.md's first line gave the commit's release"
+rm -r "$untagged/out"
 status=0
 (cd "$untagged" && bash packaging/release.sh "v$version" out) 2>"$untagged/told" || status=$?
 cat "$untagged/told"

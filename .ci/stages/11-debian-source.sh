@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# the Debian source package: dpkg-buildpackage from the release tarball, source and binary, its tests run, lintian, the watch file
+# the Debian source package: dpkg-buildpackage from the release tarball, source and binary, its tests run, the README's copy line in its examples, lintian, the watch file
 # needs: git cmake make g++ libgtest-dev faketime dpkg-dev debhelper devscripts lintian file
 source "$(dirname "$0")/../lib.sh"
 debian_package
@@ -10,10 +10,12 @@ dpkg-deb -c "$dbgsym" | grep -E '/usr/lib/debug/\.build-id/.*\.debug$' || { echo
 dpkg-deb -c "$deb" | awk '{print $6}' | tee build-debian/contents
 for file in ./usr/bin/ostrevan ./usr/share/man/man1/ostrevan.1.gz ./usr/share/doc/ostrevan/copyright \
   ./usr/share/doc/ostrevan/changelog.gz ./usr/share/doc/ostrevan/changelog.Debian.gz \
-  ./usr/share/doc/ostrevan/examples/dates ./usr/share/doc/ostrevan/examples/crontab \
+  ./usr/share/doc/ostrevan/examples/dates ./usr/share/doc/ostrevan/examples/okay \
+  ./usr/share/doc/ostrevan/examples/crontab \
   ./usr/share/doc/ostrevan/examples/ostrevan.service ./usr/share/doc/ostrevan/examples/ostrevan.timer \
   ./usr/share/doc/ostrevan/examples/profile ./usr/share/doc/ostrevan/examples/ostrevan.desktop \
-  ./usr/bin/ostrevan-notify ./usr/share/man/man1/ostrevan-notify.1.gz ./usr/share/ostrevan/ostrevan.desktop; do
+  ./usr/bin/ostrevan-notify ./usr/share/man/man1/ostrevan-notify.1.gz ./usr/share/ostrevan/ostrevan.desktop \
+  ./usr/bin/ostrevan-ics ./usr/share/man/man1/ostrevan-ics.1.gz; do
   grep -qx "$file" build-debian/contents || { echo "the package lacks $file"; exit 1; }
 done
 # dh_compress compresses a README of more than 4 KiB.
@@ -25,6 +27,7 @@ root=$(mktemp -d)
 dpkg-deb -x "$deb" "$root"
 file "$root/usr/bin/ostrevan" | grep -q ', stripped' || { echo "dh_strip left the program unstripped"; exit 1; }
 check_hardening "$root/usr/bin/ostrevan"
+check_readme_copy "$root/usr/share/doc/ostrevan/examples" "$root/usr/bin/ostrevan"
 rm -rf "$root"
 lintian --fail-on error,warning --display-info "$changes"
 # The watch file, pointed at a clone of this commit tagged as its release, finds the release.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# the crontab under Debian's cron: the page whole, nothing without okay, failures logged
+# the crontab under Debian's cron: the program in /usr/local, ~/.local and /usr, the page whole, nothing without okay, failures logged and dated
 # needs: git cmake make g++ libgtest-dev faketime dpkg-dev debhelper cron iproute2
 source "$(dirname "$0")/../lib.sh"
 quick_start_build

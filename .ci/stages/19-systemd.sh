@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# the user units under systemd's user manager: skipped, once a day, failing with the program
-# needs: cmake make g++ libgtest-dev faketime systemd iproute2
+# the user units under systemd's user manager: the program in ~/.local, /usr/local and /usr; skipped, once a day, failing with the program
+# needs: git cmake make g++ libgtest-dev faketime dpkg-dev debhelper systemd iproute2
 source "$(dirname "$0")/../lib.sh"
 quick_start_build
-bash tests/daily_runs/systemd.sh build README.md
+# The .deb of the Debian source package, for the program in /usr.
+debian_package
+bash tests/daily_runs/systemd.sh build README.md "$deb"

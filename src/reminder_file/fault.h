@@ -81,9 +81,10 @@ struct Fault {
 // How many bytes after `record`, the text up to and including the byte at fault, the words for
 // the fault may look at, given the first of them in `following`, however many came yet: the
 // rest of the character that the byte at fault begins; and in the file's first record, where it
-// may be UTF-16 text, the rest of its first line and the byte after its line feed, up to
-// kFollowingLookedAt bytes. The same, however much more of `following` is given, once it holds
-// that many. Defined with the words for the faults.
+// may be UTF-16 text without a byte order mark, the rest of its first line up to the byte that
+// shows it is not, or else the byte after its line feed, up to kFollowingLookedAt bytes. The
+// same, however much more of `following` is given, once it holds that many. Defined with the
+// words for the faults.
 std::size_t Following_Wanted(std::string_view record, std::string_view following,
                              bool first_record);
 inline constexpr std::size_t kFollowingLookedAt = 64;

@@ -12,17 +12,28 @@ namespace ostrevan::reminder_file {
 
 namespace {
 
-// Of a longer text, only its last bytes are shown, after "...".
+// Of a longer text, only its last bytes are shown, after "...": this many, or the few fewer
+// that begin with a whole character.
 constexpr std::size_t kShownTextBytes = 60;
 constexpr std::size_t kShownNumberBytes = 24;
 constexpr std::size_t kMebibyte = 1024 * 1024;
 constexpr std::string_view kNotRead = "; the records from it on were not read";
 constexpr std::string_view kNeverListed = ": the record is never listed";
 
+// Of a longer text, the end is cut at a character's start, so that no character shows as escapes.
 void Quote_End_Of(platform::Message& message, std::string_view text) {
   if (text.size() > kShownTextBytes) {
     message << "...";
-    text.remove_prefix(text.size() - kShownTextBytes);
+    std::size_t cut = text.size() - kShownTextBytes;
+    for (std::size_t back = 1; back <= std::min<std::size_t>(cut, 3); ++back) {
+      const std::size_t length =
+          Character_Length(std::string_view(text.data() + cut - back, text.size() - cut + back));
+      if (length > back) {
+        cut += length - back;
+        break;
+      }
+    }
+    text.remove_prefix(cut);
   }
   Quote(message, text);
 }
@@ -55,26 +66,25 @@ NulHalves Nul_Halves(std::string_view line, std::string_view next = {}) {
 constexpr std::string_view kLittleEndianMark = "\xff\xfe";
 constexpr std::string_view kBigEndianMark = "\xfe\xff";
 
-// A text saved as UTF-16, told by its first line as the reader gives it, carriage returns
-// dropped, after a byte order mark if one comes first: with the mark, the line ended by UTF-16's
-// line feed, "\n\0" little-endian, "\0\n" big-endian; or, with the mark or without, every other
-// byte of the line NUL, and the line feed, where there is one, between NULs. The byte after the
-// line feed stands in its place, the other half of it in little-endian, of the next character in
-// big-endian, so that a line of one character or none is told too, in two bytes at the least. A
-// dropped carriage return leaves its NUL, which shifts the halves of the rest of the text, but
-// only by a byte that is NUL itself.
+bool Begins_With_Utf16_Mark(std::string_view text) {
+  return text.starts_with(kLittleEndianMark) || text.starts_with(kBigEndianMark);
+}
+
+// A text saved as UTF-16, told by its start as the reader gives it, carriage returns dropped: a
+// byte order mark of UTF-16, whatever follows it, as the bytes of a character may be a Ctrl-Z, a
+// line feed or a ';'; or every other byte of its first line NUL, and the line feed, where there
+// is one, between NULs. The byte after the line feed stands in its place, the other half of it
+// in little-endian, of the next character in big-endian, so that a line of one character or none
+// is told too, in two bytes at the least. A dropped carriage return leaves its NUL, which shifts
+// the halves of the rest of the text, but only by a byte that is NUL itself.
 bool Looks_Like_Utf16(std::string_view text) {
-  const bool little_endian_mark = text.starts_with(kLittleEndianMark);
-  const bool big_endian_mark = text.starts_with(kBigEndianMark);
-  if (little_endian_mark || big_endian_mark) text.remove_prefix(2);
+  if (Begins_With_Utf16_Mark(text)) return true;
   const std::size_t line_feed = std::min(text.find('\n'), text.size());
   const std::string_view line(text.data(), line_feed);
   const std::string_view next =
       line_feed + 1 < text.size() ? std::string_view(text.data() + line_feed + 1, 1) : "";
-  if (line_feed < text.size()) {
-    if (little_endian_mark && next == std::string_view("\0", 1)) return true;
-    if (big_endian_mark && line.ends_with('\0')) return true;
-    if (!line.ends_with('\0') || (!next.empty() && next[0] != '\0')) return false;
+  if (line_feed < text.size() && (!line.ends_with('\0') || (!next.empty() && next[0] != '\0'))) {
+    return false;
   }
   const NulHalves halves = Nul_Halves(line, next);
   return line.size() + next.size() >= 2 && (halves.even || halves.odd);
@@ -86,14 +96,27 @@ std::size_t Sequence_Length(char lead) {
   return byte >= 0xc2 && byte <= 0xf4 ? (byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : 2) : 1;
 }
 
-// Whether the file's first record, up to its byte at fault, may be UTF-16 text, for all that the
-// rest of its first line has yet to tell: it begins with a byte order mark of UTF-16, or every
-// other byte of its first line so far is NUL.
-bool May_Be_Utf16(std::string_view record) {
-  if (record.starts_with(kLittleEndianMark) || record.starts_with(kBigEndianMark)) return true;
-  const NulHalves halves =
-      Nul_Halves(std::string_view(record.data(), std::min(record.find('\n'), record.size())));
-  return halves.even || halves.odd;
+// How many bytes of `following` the UTF-16 decision needs after the first record, up to its byte
+// at fault, without a byte order mark: none where its first line already has a byte other than
+// NUL in each half; else the rest of the line up to the first byte that gives it one, or up to
+// its line feed and the byte after that, at most kFollowingLookedAt.
+std::size_t First_Line_Wanted(std::string_view record, std::string_view following) {
+  const std::size_t record_line_feed = record.find('\n');
+  const std::string_view line(record.data(), std::min(record_line_feed, record.size()));
+  NulHalves halves = Nul_Halves(line);
+  if (!halves.even && !halves.odd) return 0;
+  if (record_line_feed != std::string_view::npos) {
+    // The byte after it, if the record does not hold it.
+    return record_line_feed + 2 - std::min(record_line_feed + 2, record.size());
+  }
+  char last = record.empty() ? '\0' : record.back();
+  for (std::size_t i = 0; i < std::min(following.size(), kFollowingLookedAt); ++i) {
+    if (following[i] == '\n') return last == '\0' ? std::min(i + 2, kFollowingLookedAt) : i + 1;
+    if (following[i] != '\0') ((record.size() + i) % 2 == 0 ? halves.even : halves.odd) = false;
+    if (!halves.even && !halves.odd) return i + 1;
+    last = following[i];
+  }
+  return kFollowingLookedAt;
 }
 
 void Name_Line(platform::Message& message, const Fault& fault) {
@@ -136,20 +159,9 @@ std::string_view Plural(std::uint64_t count, std::string_view one, std::string_v
 
 std::size_t Following_Wanted(std::string_view record, std::string_view following,
                              bool first_record) {
-  std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
-  if (first_record && May_Be_Utf16(record)) {
-    std::size_t line_feed = record.find('\n');
-    if (line_feed != std::string_view::npos) {
-      // The byte after it, if the record does not hold it.
-      wanted = std::max(wanted, line_feed + 2 - std::min(line_feed + 2, record.size()));
-    } else {
-      line_feed = following.find('\n');
-      wanted = std::max(
-          wanted, std::min(line_feed == std::string_view::npos ? kFollowingLookedAt : line_feed + 2,
-                           kFollowingLookedAt));
-    }
-  }
-  return wanted;
+  const std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
+  if (!first_record || Begins_With_Utf16_Mark(record)) return wanted;
+  return std::max(wanted, First_Line_Wanted(record, following));
 }
 
 void Word_Fault(const Fault& fault, platform::Message& message) {

@@ -172,19 +172,20 @@ std::string Utf16(std::string_view ascii, bool big_endian, bool mark = false) {
   return bytes;
 }
 
+const std::string kToldUtf16 =
+    "ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8";
+
 // Told from the first line alone: every other byte of it NUL, its line feed's other half or
 // the next character's counted in, so that a line of one character or none is told too; or a
-// byte order mark and the line ended by UTF-16's line feed. Carriage returns, which the reader
-// drops, leave their NULs. Neither a few NULs in a line of plain text, nor a byte order mark
-// before a line that is not UTF-16, is taken for it. The text is read whole and a byte at a
-// time, which must tell the same.
+// byte order mark of UTF-16, whatever follows it. Carriage returns, which the reader drops,
+// leave their NULs. A few NULs in a line of plain text are not taken for it. The text is read
+// whole and a byte at a time, which must tell the same.
 TEST(Wording, TellsUtf16FromTheFirstLine) {
   struct Utf16Case {
     std::string bytes;
     bool utf16;
   };
-  const std::string kTold =
-      "ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8";
+  const std::string& kTold = kToldUtf16;
   std::vector<Utf16Case> cases;
   for (const bool big_endian : {false, true}) {
     for (const bool mark : {false, true}) {
@@ -200,17 +201,48 @@ TEST(Wording, TellsUtf16FromTheFirstLine) {
     cases.push_back(
         {Utf16("", big_endian, true) + cyrillic + Utf16(";1;2\r\nA;1;2\r\n", big_endian), true});
     cases.push_back({cyrillic + Utf16(";1;2\r\nA;1;2\r\n", big_endian), false});
+    // After the mark, characters whose bytes the reader takes for a Ctrl-Z (U+041A), a line
+    // feed (U+040A, U+0A17) or a ';' (U+043B), the first line running on far past them.
+    const auto utf16_of = [&](std::initializer_list<char16_t> characters) {
+      std::string bytes;
+      for (const char16_t c : characters) {
+        const char high = static_cast<char>(c >> 8);
+        const char low = static_cast<char>(c & 0xff);
+        bytes += big_endian ? std::string{high, low} : std::string{low, high};
+      }
+      return bytes;
+    };
+    for (const std::string& first_line :
+         {utf16_of({u'\u041a'}), utf16_of({u'\u041a', u'\u0430', u'\u0442', u'\u044f'}),
+          utf16_of({u'\u040a', u'\u0435', u'\u0433', u'\u043e', u'\u0448'}),
+          utf16_of({u'\u0a17', u'\u0a41', u'\u0a30'}), utf16_of({u'\u043b'}),
+          utf16_of({u'\u040a'}) + Utf16(std::string(40, 'o'), big_endian)}) {
+      cases.push_back(
+          {Utf16("", big_endian, true) + first_line + Utf16(";12;25\r\nA;1;2\r\n", big_endian),
+           true});
+    }
   }
+  cases.push_back(
+      {"\xff\xfe\x1a\x04;\0"
+       "1\0;\0"
+       "1\0\r\0\n\0"s,
+       true});
   for (const Utf16Case& c : std::initializer_list<Utf16Case>{
            {"A\0;\0 rest of the line, plain text\n"s, false},
            {"A\0;\0\n"s, true},
+           {"A\0;\0\nB;1;2\n"s, false},
+           // The line stops looking like UTF-16 42 bytes past the fault.
+           {"A\0;\0"s + Utf16(std::string(20, 'x'), false) + "plain\n", false},
            {"Mu\0;\0 plain\n"s, false},
-           // Latin-1 that begins as a byte order mark would, with a typo on its first line.
-           {"\xff\xfeJ\xf6rg;1,2\nAnna;3;4\n", false},
-           {"\xfe\xff J\xf6rg;1,2\nAnna;3;4\n", false},
-           {"\xff\xfeJ\xf6rg;1,2", false},
-           {"\xff\xfe\nAnna;x\n", false},
-           {"\xfe\xff\nAnna;x\n", false},
+           // The mark decides, though what follows it, as Latin-1 text that began with "\xff\xfe"
+           // would, is no UTF-16.
+           {"\xff\xfeJ\xf6rg;1,2\nAnna;3;4\n", true},
+           {"\xfe\xff J\xf6rg;1,2\nAnna;3;4\n", true},
+           {"\xff\xfeJ\xf6rg;1,2", true},
+           {"\xff\xfe\nAnna;x\n", true},
+           {"\xfe\xff\nAnna;x\n", true},
+           {"\xff\xfe", true},
+           {"\xfe\xff\x1a", true},
            // A line of one byte with a plain one after it; plain text with a typo.
            {"X\nAnna;x\n", false},
            {"\0\nAnna;x\n"s, false},
@@ -227,6 +259,24 @@ TEST(Wording, TellsUtf16FromTheFirstLine) {
     EXPECT_EQ(told.front() == kTold, c.utf16)
         << ::testing::PrintToString(c.bytes) << ": " << told.front();
     EXPECT_EQ(Told_For(c.bytes, 1), told) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// Every character of the Basic Multilingual Plane after a byte order mark, of either byte order,
+// as Notepad saves "Катя;12;25" as "Unicode": the mark tells UTF-16, whichever bytes follow it.
+TEST(Wording, TellsUtf16AfterAByteOrderMarkWhicheverCharacterFollows) {
+  const std::vector<std::string> told = {kToldUtf16};
+  for (const bool big_endian : {false, true}) {
+    const std::string mark = Utf16("", big_endian, true);
+    const std::string rest = Utf16(";12;25\r\n", big_endian);
+    for (char32_t c = 0; c <= 0xffff; ++c) {
+      if (c >= 0xd800 && c <= 0xdfff) continue;  // surrogates, no characters of their own
+      const char high = static_cast<char>(c >> 8);
+      const char low = static_cast<char>(c & 0xff);
+      const std::string bytes =
+          mark + (big_endian ? std::string{high, low} : std::string{low, high}) + rest;
+      ASSERT_EQ(Told_For(bytes), told) << ::testing::PrintToString(bytes);
+    }
   }
 }
 

@@ -261,6 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
                          {{std::string(150, 'o'), 7, 8}},
                          false},
         RecordAmidOthers{"NulInTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}, false},
+        // Only at the very start of the file is a byte order mark dropped.
+        RecordAmidOthers{"ByteOrderMarkInALaterOccasion",
+                         "\xef\xbb\xbf"
+                         "B;3;4\n",
+                         {{"\xef\xbb\xbf"
+                           "B",
+                           3, 4}},
+                         false},
         // Bytes that the quick reading's search takes for a separator at first sight.
         RecordAmidOthers{"BytesLikeASeparator",
                          "a:b*c+d\x1b\ve;1;2\nF;+1;2\nG;1;+2\n",
@@ -279,6 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Shapes that the quick reading must turn down, as the rules do.
         RecordAmidOthers{"NonDigitAsTheMonthsSecondByte", "A;1x;2\n", {}, true},
         RecordAmidOthers{"LineFeedWhereTheMonthsSeparatorBelongs", "A;1\n;2\nB;3;4\n", {}, true},
+        RecordAmidOthers{"LineFeedAndDigitsWhereTheMonthsSeparatorBelongs", "A;1\n2\n", {}, true},
+        RecordAmidOthers{"ByteBelowZeroAsTheMonthsLastByte", "A;1/;5\n", {}, true},
         RecordAmidOthers{"NonDigitAsTheDaysFirstByte", "A;1;x2\n", {}, true},
         // The bytes next to white space, a backspace and shift out, are none.
         RecordAmidOthers{"BackspaceBeforeTheMonth", "A;\b1;2\n", {}, true},
@@ -407,7 +417,8 @@ TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
 
 // White space alone is no record however much of it there is, though in front of the first
 // record it belongs to its occasion: past the bound it is dropped as it comes, and text after it
-// makes a record too large, told on the line where the text begins.
+// makes a record too large, told on the line where the text begins, the white space alone
+// within the bound too.
 TEST(Reader, TakesWhiteSpaceAloneForNoRecordWhateverItsSize) {
   for (const std::size_t size : {kSmallMaxRecord, kSmallMaxRecord + 1, 3 * kSmallMaxRecord}) {
     std::string white_space(size, '\n');
@@ -421,7 +432,6 @@ TEST(Reader, TakesWhiteSpaceAloneForNoRecordWhateverItsSize) {
         EXPECT_TRUE(Read_Entries(file).empty());
         EXPECT_FALSE(file.Failed()) << size << " bytes, buffer of " << buffer_size;
         EXPECT_TRUE(log.faults().empty()) << size << " bytes, buffer of " << buffer_size;
-        if (size <= kSmallMaxRecord) continue;
         MemorySource before_text(white_space + "A;1;2\n", piece_size);
         FaultLog text_log;
         ReminderFile text_after(before_text, text_log, buffer_size, kSmallMaxRecord);
@@ -531,6 +541,39 @@ TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
     EXPECT_EQ(Read_Entries(file), (std::vector<ReadEntry>{{"A", 1, 2}}));
     EXPECT_FALSE(file.Failed());
     EXPECT_LE(source.Served(), 256u);
+  }
+}
+
+// Serves its bytes, then takes a read past them for one that a FIFO held open would wait at.
+class HeldOpenSource final : public platform::ByteSource {
+ public:
+  explicit HeldOpenSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::ptrdiff_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, bytes_.size() - served_);
+    if (count == 0) waited_ = true;
+    std::memcpy(buffer, bytes_.data() + served_, count);
+    served_ += count;
+    return static_cast<std::ptrdiff_t>(count);
+  }
+  bool Waited() const { return waited_; }
+
+ private:
+  std::string bytes_;
+  std::size_t served_ = 0;
+  bool waited_ = false;
+};
+
+// A record that ends the entries, written up to its byte at fault, needs nothing read past it;
+// the first record, no more than what tells whether its first line is UTF-16.
+TEST(Reader, WaitsForNothingPastTheFaultThatEndsTheEntries) {
+  for (const std::string& bytes : {"A;x"s, "Typo;12,"s, ";1"s, ";1;2"s, "A\0;\0B\n"s, "A\0;\0\n\0"s,
+                                   "A;1;2\n;"s, "A;1;2\nM\0;\0"s, "A;1;2\nB;1;2;"s}) {
+    HeldOpenSource source(bytes);
+    FaultLog log;
+    ReminderFile file(source, log);
+    Read_Entries(file);
+    EXPECT_EQ(log.faults().size(), 1u) << ::testing::PrintToString(bytes);
+    EXPECT_FALSE(source.Waited()) << ::testing::PrintToString(bytes);
   }
 }
 
@@ -669,6 +712,12 @@ std::string Lines_Of_Usual_Records(int count) {
 
 const char kNotRead[] = "; the records from it on were not read";
 
+std::string Repeated(std::string_view text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, Told,
     ::testing::Values(
@@ -734,6 +783,30 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(58, 'o') + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   std::string(57, 'o') + ";1x\"" + kNotRead}},
+        // The byte at fault is the last of a full buffer of 64, and what the words look at past it
+        // is read on: the rest of the character it begins, and of a first line that may be
+        // UTF-16, which here is not.
+        ToldCase{"CharacterFoundAtTheEndOfAFullBuffer",
+                 std::string(62, 'o') + ";\xc3\xbc;1\n",
+                 {"ostrevan: dates:1: the month has no digits, found '\xc3\xbc' in ...\""s +
+                  std::string(57, 'o') + ";\xc3\xbc\"" + kNotRead}},
+        ToldCase{"LineLikeUtf16ToTheEndOfAFullBuffer",
+                 Repeated("o\0"s, 31) + ";\0plain;1\n"s,
+                 {"ostrevan: dates:1: the month has no digits, found '\\x00' in ...\""s +
+                  Repeated("o\\x00", 29) + ";\\x00\"" + kNotRead}},
+        // The cut falls inside a character, of two, three or four bytes: the quote begins after it.
+        ToldCase{"CutOfALongLineInsideACharacter",
+                 Repeated("\xd0\xb6", 30) + ";1x\n",
+                 {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
+                  Repeated("\xd0\xb6", 28) + ";1x\"" + kNotRead}},
+        ToldCase{"CutOfALongLineInsideACharacterOfFourBytes",
+                 Repeated("\xf0\x9f\x8e\x82", 15) + ";1x\n",
+                 {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
+                  Repeated("\xf0\x9f\x8e\x82", 14) + ";1x\"" + kNotRead}},
+        ToldCase{"CutOfALongLineInsideACharacterOfThreeBytes",
+                 Repeated("\xe2\x82\xac", 20) + ";x\n",
+                 {"ostrevan: dates:1: the month has no digits, found 'x' in ...\""s +
+                  Repeated("\xe2\x82\xac", 19) + ";x\"" + kNotRead}},
         // The quote begins where the record does, after the one before it on the same line.
         ToldCase{"MalformedRecordMidLine",
                  "A;1;2B;x;3\n",
@@ -796,6 +869,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "\n\nMum;12;29\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
                   "occasion \"\\n\\nMum\""}},
+        // Lines counted back from the occasion's last line to the record's first.
+        ToldCase{"PassedOverRecordOfFourLines",
+                 "A;1;2\nw\nx\ny\nB;13;1\nC;1;2\n",
+                 {"ostrevan: dates:2: a line without ';' joined the record on line 5, in the "
+                  "occasion \"w\\nx\\ny\\nB\"",
+                  "ostrevan: dates:2: month 13 on line 5 is not 1 to 12 (day and month swapped?): "
+                  "the record is never listed"}},
         ToldCase{"DayAndMonthSwapped",
                  "Anna;25;12\nBob;13;13\nCarl;32;1\n",
                  {"ostrevan: dates:1: month 25 is not 1 to 12 (day and month swapped?): the "
@@ -814,6 +894,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "1\0;\0"
                  "2\0\n"s,
                  {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
+        // A first record that looks like UTF-16 but is read on is told as any other.
+        ToldCase{"FirstRecordLikeUtf16ReadOn",
+                 "A\0\n\0B\0;13;1\nC;1;2\n"s,
+                 {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
+                  "occasion \"A\\x00\\n\\x00B\\x00\"",
+                  "ostrevan: dates:1: month 13 on line 2 is not 1 to 12 (day and month swapped?): "
+                  "the record is never listed"}},
         // Past the first record, the file is not UTF-16, whatever a record holds.
         ToldCase{"NulsBetweenBytesPastTheFirstRecord",
                  "A;1;2\nM\0u\0m\0;\0"s,

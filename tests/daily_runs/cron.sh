@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs the shipped crontab under Debian's own cron daemon, its job set to every minute, with the
-# program installed as the README says and lp a stand-in that keeps what it is given: the page
-# arrives whole, nothing arrives without okay or on a day with nothing listed (the README's
-# print-only line), and a run that fails says so in the log, and in cron's mail where a mail
-# system is installed. Each case has a cron of its own, in private namespaces over a throwaway
-# /usr, /var and /etc, and all run at once, within about 70 seconds.
+# program installed as the README says, into /usr/local, ~/.local or by the .deb into /usr, the
+# folder made by the README's line from the examples, and lp a stand-in that keeps what it is
+# given: the page arrives whole, nothing arrives without okay or on a day with nothing listed
+# (the README's print-only line), and a run that fails sends nothing and says so in the log, after
+# the date, and in cron's mail where a mail system is installed. Each case has a cron of its own,
+# in private namespaces over a throwaway /usr, /var and /etc, and all run at once, within about 70
+# seconds.
 # Usage: cron.sh BUILD_DIR README [DEB]   (as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,15 +14,18 @@ build=$(realpath "$1")
 readme=$(realpath "$2")
 deb=${3:+$(realpath "$3")}
 
-# name | installed by | okay | crontab's job | dates | what comes of it
+# name | installed into | okay | crontab's job | dates | what comes of it
 cases=(
-  "cmake --install|cmake|yes|shipped|example|the page"
+  "cmake --install|/usr/local|yes|shipped|example|the page"
+  "cmake --install --prefix ~/.local|~/.local|yes|shipped|example|the page"
   "the .deb|deb|yes|shipped|example|the page"
-  "without okay|cmake|no|shipped|example|nothing"
+  "without okay|/usr/local|no|shipped|example|nothing"
   "not installed, mail system|none|yes|shipped|example|told: ostrevan: not found"
   "not installed, no mail system|none|yes|shipped|example|told: ostrevan: not found"
-  "print-only line, entries|cmake|yes|print-only|example|the page"
-  "print-only line, nothing listed|cmake|yes|print-only|empty|nothing"
+  "the program failing|/usr/local|yes|shipped|example|told: ostrevan: cannot read today's date from the clock"
+  "print-only line, entries|/usr/local|yes|print-only|example|the page"
+  "print-only line, entries, ~/.local|~/.local|yes|print-only|example|the page"
+  "print-only line, nothing listed|/usr/local|yes|print-only|empty|nothing"
 )
 
 if [ -z "${OSTREVAN_CRON_CASE:-}" ]; then
@@ -68,21 +73,29 @@ if [[ $name == *", mail system" ]]; then
   chmod 755 /usr/sbin/sendmail
 fi
 
+examples=$here/../../examples
 case $installed in
-  cmake) cmake --install "$build" >/dev/null ;;
-  deb) dpkg -i "$deb" >/dev/null ;;
+  deb)
+    dpkg -i "$deb" >/dev/null
+    examples=/usr/share/doc/ostrevan/examples
+    ;;
   none) ;;
+  *) readme_install "$readme" "$build" "$installed" ;;
 esac
-mkdir /root/reminders
-case $dates in
-  example) cp "$here/../../examples/dates" /root/reminders/ ;;
-  empty) : >/root/reminders/dates ;;
-esac
-[ "$okay" == no ] || touch /root/reminders/okay
+readme_copy "$readme" "$examples"
+[ "$dates" != empty ] || : >/root/reminders/dates
+[ "$okay" == yes ] || rm /root/reminders/okay
+
+faked_clock=("LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 | head -n 1)" FAKETIME=+1000000y)
+[ "$name" == "the program failing" ] || faked_clock=()
+# The days a run may date its lines with, that of its start and of its end.
+run_day() { env "${faked_clock[@]}" date +%F; }
+first_day=$(run_day)
 
 # The shipped crontab, its job at every minute; a last line marks the minute's run.
 schedule="* * * * * "
 job_line=$(grep -E '^30 7 \* \* \* ' "$here/../../examples/crontab")
+grep -qxF "  $job_line" "$readme" || { echo "the README's crontab line is not the shipped one"; exit 1; }
 if [ "$job" == print-only ]; then
   readme_line=$(grep -E "^ *30 7 \\* \\* \\* .*days before" "$readme" | sed 's/^ *//')
   [ -n "$readme_line" ] || { echo "the README has no print-only crontab line"; exit 1; }
@@ -92,6 +105,8 @@ else
 fi
 {
   grep -vF "$job_line" "$here/../../examples/crontab"
+  # The program's clock, faked past the years a page shows; the other commands' clock with it.
+  [ ${#faked_clock[@]} -eq 0 ] || printf '%s\n' "${faked_clock[@]}"
   echo "$schedule$replacement"
   echo "$schedule"'touch "$HOME/ran"'
 } >"$private/crontab"
@@ -108,13 +123,14 @@ for _ in $(seq 700); do
 done
 [ -e /root/ran ] || { echo "cron ran nothing within 70 s"; exit 1; }
 [ "$(pgrep -c .)" == 2 ] || { echo "the minute's jobs still run:"; ps -ef; exit 1; }
+last_day=$(run_day)
 
 jobs=$(find "$kept" -name 'job-*')
 log=/root/reminders/ostrevan.log
 told=$(cat "$log" 2>/dev/null || true)
 case $expected in
   "the page")
-    page=$(cd /root/reminders && ostrevan; echo x)
+    page=$(cd /root/reminders && PATH=/root/.local/bin:$PATH ostrevan; echo x)
     [ "$(echo "$jobs" | wc -w)" == 1 ] || { echo "printed: $(echo "$jobs" | wc -w) jobs"; exit 1; }
     [ "$(cat "$jobs"; echo x)" == "$page" ] || { echo "the printed page differs:"; od -c "$jobs" | head; exit 1; }
     [ -z "$told" ] || { echo "the log says: $told"; exit 1; }
@@ -125,7 +141,11 @@ case $expected in
     ;;
   "told: "*)
     message=${expected#told: }
+    [ -z "$jobs" ] || { echo "printed:"; od -c $jobs | head; exit 1; }
     grep -qF "$message" <<<"$told" || { echo "the log lacks \"$message\": $told"; exit 1; }
+    while read -r line; do
+      [[ $line == "$first_day "* || $line == "$last_day "* ]] || { echo "the log's line lacks the date $first_day: $line"; exit 1; }
+    done <<<"$told"
     if [[ $name == *", mail system" ]]; then
       grep -qF "$message" "$kept/mail" || { echo "the mail lacks \"$message\""; exit 1; }
     fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prints the page through CUPS with the README's own commands, to PDF printers of A4 and of
 # Letter paper, and measures where the text lies: every word at least 15 mm inside every edge,
-# and the page on one sheet, for the bundled example and for a page of 50 entry lines.
+# and the page on one sheet, for the bundled example and for a page of 50 entry lines; and the
+# README's printer for cups-pdf.
 # Usage: paper.sh PATH_TO_OSTREVAN PATH_TO_README   (as root; CUPS runs in private namespaces)
 source "$(dirname "$0")/private_root.sh"
 program=$(realpath "$1")
@@ -79,4 +80,19 @@ for paper in A4 Letter; do
   pdf=$(print "$fifty" "paper-$paper" "ostrevan | lp -s")
   measure "$pdf" "$paper, fifty, after lpoptions:" || failures=$((failures + 1))
 done
+
+# The README's printer for cups-pdf, added by its line as written but for sudo, prints the page on
+# one sheet, words and all; -m everywhere, which the README says wants an IPP printer, is refused.
+pdf_line=$(grep -E '^sudo lpadmin -p PDF -E -v cups-pdf:/ -m ' "$readme")
+[ -n "$pdf_line" ] || { echo "the README has no line that adds cups-pdf"; exit 1; }
+sh -c "${pdf_line#sudo }" 2>/dev/null
+pdf=$(print "$examples" PDF "ostrevan | lp -d NAME")
+# Without margins given, the text lies at the edges: only the sheets and the words count here.
+{ measure "$pdf" "the README's cups-pdf printer, no margins given:" || true; } | grep -E ', 1 sheet\(s\), [1-9]' ||
+  { echo "the README's cups-pdf printer did not print the page on one sheet"; failures=$((failures + 1)); }
+if lpadmin -p refused -E -v cups-pdf:/ -m everywhere 2>"$private/refused"; then
+  echo "lpadmin took -m everywhere for cups-pdf"; failures=$((failures + 1))
+fi
+grep -F 'IPP Everywhere driver requires an IPP connection' "$private/refused" ||
+  { echo "lpadmin said: $(cat "$private/refused")"; failures=$((failures + 1)); }
 [ "$failures" == 0 ] || { echo "$failures printed pages lay outside the margins or on more sheets"; exit 1; }

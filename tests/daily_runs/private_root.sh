@@ -34,3 +34,22 @@ stand_in() {  # stand_in FILE LINE: FILE, on a throwaway folder, becomes a scrip
   printf '%s\n' '#!/bin/sh' "$2" >"$1"
   chmod 755 "$1"
 }
+readme_install() {  # readme_install README BUILD PREFIX [AS...]: BUILD installed into PREFIX,
+  # /usr/local or ~/.local, by the README's line for it, as written but for sudo (run as root
+  # here) and the build folder's name, run by bash through AS (setpriv ... env HOME=...), if given.
+  local line
+  case $3 in
+    /usr/local) line=$(grep -m 1 -E '^sudo cmake --install build --strip( |$)' "$1") ;;
+    "~/.local") line=$(grep -m 1 -E '^cmake --install build --strip --prefix ~/\.local$' "$1") ;;
+  esac
+  [ -n "$line" ] || { echo "the README has no line that installs into $3"; return 1; }
+  line=${line%%#*}
+  line=${line#sudo }
+  (cd "$(dirname "$2")" && "${@:4}" bash -euc "${line/ build / $(basename "$2") }") >/dev/null
+}
+readme_copy() {  # readme_copy README EXAMPLES: the README's line that makes ~/reminders, run in EXAMPLES
+  local line
+  line=$(grep -m 1 -E '^mkdir -p ~/reminders && cp ' "$1")
+  [ -n "$line" ] || { echo "the README has no line that makes ~/reminders"; return 1; }
+  (cd "$2" && bash -euc "$line")
+}

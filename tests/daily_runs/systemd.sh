@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Runs the shipped user units under systemd's own user service manager, started as a plain
 # process of a fresh account, in private namespaces (a cgroup namespace among them) with a
-# journal of their own, the program installed by `cmake --install` and lp a stand-in that keeps
-# what it is given. The README's setup works on the fresh account; the service is skipped
-# without the folder or okay, prints the page once however often it is started or caught up on
-# one day, prints again on the next, and fails when the program fails or is gone; what it says,
-# a line of dates in error too, `journalctl --user -t ostrevan` shows.
-# Usage: systemd.sh BUILD_DIR README   (as root)
+# journal of their own, the program installed by the account into ~/.local as the README says,
+# and lp a stand-in that keeps what it is given. The README's setup works on the fresh account;
+# the service is skipped without the folder or okay, prints the page once however often it is
+# started or caught up on one day, prints again on the next, prints it with the program in
+# /usr/local and, from the .deb, in /usr too, and fails, sending lp nothing, when the program
+# fails or is gone; what it says, a line of dates in error too, `journalctl --user -t ostrevan`
+# shows.
+# Usage: systemd.sh BUILD_DIR README [DEB]   (as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(realpath "$1")
 readme=$(realpath "$2")
+deb=${3:+$(realpath "$3")}
 
 if [ "$$" != 1 ]; then
   # The manager makes control groups below its own: a scratch group of each hierarchy it uses,
@@ -47,7 +50,7 @@ else
   mount -t cgroup -o none,name=systemd cgroup /sys/fs/cgroup/systemd
   mount -t cgroup2 cgroup2 /sys/fs/cgroup/unified
 fi
-throwaway /usr /etc /home "$build"
+throwaway /usr /etc /home /var "$build"
 hide /root /var/log/journal
 # journald reads and writes the kernel's log, which is the machine's: here it has none.
 mount --bind /dev/null /dev/kmsg
@@ -71,7 +74,13 @@ as_alice() { "${alice[@]}" "$@"; }
 kept="$private/kept"
 mkdir -m 1777 "$kept"
 stand_in /usr/bin/lp "cat >$kept/.job && mv $kept/.job $kept/job-\$(date +%s%N)"
-cmake --install "$build" >/dev/null
+# The account installs its own build, whose folder takes what the install writes there: the
+# manifest, and the autostart entry made with the installed path.
+chown alice: "$build"
+for written in install_manifest.txt autostart; do
+  [ ! -e "$build/$written" ] || chown -R alice: "$build/$written"
+done
+readme_install "$readme" "$build" "~/.local" "${alice[@]}"
 
 /lib/systemd/systemd-journald >"$private/journald.log" 2>&1 &
 journald=$!
@@ -110,7 +119,7 @@ setup=$(sed -n '/^ *mkdir -p ~\/\.config\/systemd\/user$/,/^ *systemctl --user e
 next=$(user_systemctl show ostrevan.timer -p NextElapseUSecRealtime --value)
 
 failures=0
-pages() { find "$kept" -name 'job-*' -size +0 | wc -l; }
+pages() { find "$kept" -name 'job-*' | wc -l; }
 service() { user_systemctl show ostrevan.service -p "$1" --value; }
 # expect NAME PAGES RESULT: after the step NAME, PAGES pages in all and the service's RESULT
 expect() {
@@ -128,18 +137,18 @@ started() { user_systemctl start ostrevan.service 2>/dev/null; }
 timer=$(user_systemctl is-active ostrevan.timer)
 [[ $timer == active && $next == *" 07:30:00 "* ]] ||
   { echo "FAIL: the timer is $timer, next at $next"; failures=$((failures + 1)); }
-started
+started || true
 expect "started without the folder" 0 "success no"
-as_alice mkdir "$home/reminders"
-as_alice cp "$here/../../examples/dates" "$home/reminders/"
-started
+as_alice bash -c "$(declare -f readme_copy); readme_copy \"\$@\"" - "$readme" "$here/../../examples"
+rm "$home/reminders/okay"
+started || true
 expect "started without okay" 0 "success no"
 as_alice touch "$home/reminders/okay"
-started
-expect "started" 1 "success yes"
-page=$(cd "$home/reminders" && ostrevan; echo x)
+started || true
+expect "started, the program in ~/.local/bin" 1 "success yes"
+page=$(cd "$home/reminders" && "$home/.local/bin/ostrevan"; echo x)
 [ "$(cat "$kept"/job-*; echo x)" == "$page" ] || { echo "FAIL: the printed page differs"; failures=$((failures + 1)); }
-started
+started || true
 expect "started again the same day" 1 "exec-condition no"
 
 # A morning missed: the timer last ran two days ago, and the manager starts again, as at a login.
@@ -158,7 +167,7 @@ expect "caught up at the manager's start, the same day" 1 "exec-condition no"
 date -d yesterday +%F >"$home/reminders/last-printed"
 catch_up
 expect "caught up on a day not yet printed" 2 "success yes"
-started
+started || true
 expect "started after the catching up" 2 "exec-condition no"
 
 # What the run says is in the journal under the unit's name, as the README has it read.
@@ -175,7 +184,7 @@ journal_tells() {  # journal_tells STEP LINE: the journal's lines of the name os
 }
 date -d yesterday +%F >"$home/reminders/last-printed"
 echo "Typo;12,30" >>"$home/reminders/dates"
-started
+started || true
 expect "a line of dates in error" 3 "success yes"
 journal_tells "a line of dates in error" \
   "ostrevan: dates:$(wc -l <"$home/reminders/dates"): no ';' right after the month"
@@ -191,9 +200,29 @@ if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); f
 expect "the program failing" 3 "exit-code yes"
 journal_tells "the program failing" "ostrevan: cannot read today's date from the clock"
 
-rm "$units/ostrevan.service.d/clock.conf" /usr/local/bin/ostrevan
+rm "$units/ostrevan.service.d/clock.conf"
 user_systemctl daemon-reload
+
+# The program in the other folders the README installs it in, one at a time.
+printed=3
+for prefix in /usr/local deb; do
+  rm "$home/.local/bin/ostrevan" /usr/local/bin/ostrevan 2>/dev/null || true
+  case $prefix in
+    deb)
+      if [ -z "$deb" ]; then echo "systemd, the program in /usr: not run, no .deb given"; continue; fi
+      dpkg -i "$deb" >/dev/null
+      ;;
+    *) readme_install "$readme" "$build" "$prefix" ;;
+  esac
+  date -d yesterday +%F >"$home/reminders/last-printed"
+  started || true
+  printed=$((printed + 1))
+  expect "the program in $(dirname "$(command -v ostrevan)")" "$printed" "success yes"
+done
+
+rm -f "$home/.local/bin/ostrevan" /usr/local/bin/ostrevan /usr/bin/ostrevan
+date -d yesterday +%F >"$home/reminders/last-printed"
 if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); fi
-expect "the program gone" 3 "exit-code yes"
-journal_tells "the program gone" "ostrevan: command not found"
+expect "the program gone" "$printed" "exit-code yes"
+journal_tells "the program gone" "ostrevan: not found"
 [ "$failures" == 0 ]

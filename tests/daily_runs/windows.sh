@@ -73,6 +73,10 @@ shown() { local page=${1%x}; page=${page%$'\f'}; echo "${page%$'\f'}${2%x}${paus
 example="$scratch/zip/example"
 page=$(cd "$example" && "${wine[@]}" ../ostrevan.exe; echo x)
 [[ $page == *$'\r\n\f'x ]] || fail "the example's page does not end in a form feed"
+# The calendar export of the example, its lines of Windows text read as any others.
+(cd "$example" && SOURCE_DATE_EPOCH=0 "${wine[@]}" ../ostrevan-ics.exe) >"$scratch/example.ics" ||
+  fail "ostrevan-ics.exe failed"
+cmp "$scratch/example.ics" "$(dirname "$0")/../ics/example.ics" || fail "ostrevan-ics.exe wrote another calendar"
 # A double-click: the launcher from elsewhere, and a key pressed after the page.
 shown=$(LAUNCHER=$(windows_path "$example/ostrevan-page.cmd") started "$double_click")
 [ "$shown" == "$(shown "$page" x)" ] || fail "the launcher showed: $shown"

@@ -1,0 +1,20 @@
+// The noted dates as an iCalendar file: each record an all-day event on every day the page lists
+// it, year after year, under a name that stays the same from run to run.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/diagnostics.h"
+#include "platform/text_input.h"
+#include "platform/text_output.h"
+
+namespace ostrevan::ics {
+
+// Writes the calendar of the records read from `dates`, which is null when it could not be
+// opened, to `out`, which writes line feeds as they are, stamped `stamp` (seconds since 1970, in
+// UTC). What the user should know of the file goes to `diagnostics`, as the page tells it. False
+// when memory ran out before the calendar was whole: it then holds the events so far, unended.
+[[nodiscard]] bool Write_Calendar(platform::ByteSource* dates, std::int64_t stamp,
+                                  platform::TextOutput& out, platform::Diagnostics& diagnostics);
+
+}  // namespace ostrevan::ics

@@ -1,0 +1,32 @@
+// The stamp from the environment's value, or from the file's time of change.
+#include "ics/stamp.h"
+
+#include <sys/stat.h>
+
+namespace ostrevan::ics {
+
+namespace {
+
+constexpr int kMostDigits = 18;
+
+}  // namespace
+
+std::optional<std::int64_t> Epoch_Seconds(const char* text) {
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  std::int64_t seconds = 0;
+  int digits = 0;
+  for (; *text != '\0'; ++text, ++digits) {
+    if (*text < '0' || *text > '9' || digits == kMostDigits) return std::nullopt;
+    seconds = seconds * 10 + (*text - '0');
+  }
+  return seconds;
+}
+
+std::int64_t Calendar_Stamp(const char* source_date_epoch, const char* path) {
+  if (const std::optional<std::int64_t> seconds = Epoch_Seconds(source_date_epoch)) return *seconds;
+  struct stat status;
+  if (stat(path, &status) == 0) return static_cast<std::int64_t>(status.st_mtime);
+  return 0;
+}
+
+}  // namespace ostrevan::ics
