@@ -47,6 +47,25 @@ debian_package() {  # the Debian source and binary packages of the release, in b
   deb=$(ls build-debian/ostrevan_*_amd64.deb)
 }
 
+rpm_packages() {  # the RPMs and the source RPM of the release, in build-rpm/; sets rpm_file.
+  # They are made again when the tarball they were made from has changed.
+  release_tarball
+  local made_from
+  made_from=$(sha256sum <"$tarball")
+  rpm_file=build-rpm/RPMS/x86_64/ostrevan-$version-1.x86_64.rpm
+  [ "$(cat build-rpm/made-from 2>/dev/null)" != "$made_from" ] || return 0
+  # Debian's rpm has no database of the build's needs (--nodeps), nor Fedora's cmake macros and
+  # debuginfo step, which packaging/rpm/fedora.macros defines as Fedora does; the distribution's
+  # build system sets the packager.
+  rm -rf build-rpm && mkdir -p build-rpm/SOURCES build-rpm/tmp
+  cp "$tarball" build-rpm/SOURCES/
+  tar -xzOf "$tarball" "ostrevan-$version/packaging/rpm/ostrevan.spec" >build-rpm/ostrevan.spec
+  rpmbuild -ba --nodeps --load packaging/rpm/fedora.macros --define "_topdir $PWD/build-rpm" \
+    --define "_tmppath $PWD/build-rpm/tmp" --define "_smp_build_ncpus $JOBS" \
+    build-rpm/ostrevan.spec >build-rpm/build.log 2>&1 || { tail -n 60 build-rpm/build.log; return 1; }
+  echo "$made_from" >build-rpm/made-from
+}
+
 check_readme_copy() {  # check_readme_copy EXAMPLES PROGRAM: the README's line that makes
   # ~/reminders, run as written in a package's EXAMPLES folder for a scratch home, gives a folder
   # where PROGRAM prints the example's page, which lists something on any day

@@ -16,6 +16,9 @@
 # for an errno, which the cases expect; without it, as against an installed program, they are
 # the words of the system's C library, through perl.
 set -u
+# The program reads no locale, but the shells this script starts around it would say on standard
+# error, which the cases read, that the system lacks the one given (reprotest's et_EE.UTF-8).
+export LC_ALL=C
 program=$(realpath "$1")
 cases=${2:-all}
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
@@ -72,6 +75,17 @@ elif [ ${#emulator[@]} -eq 0 ] && [ -z "$windows" ] &&
 else
   fake_clock=yes
 fi
+# A run wholly on a faked clock, as reprotest builds a package under the faketime wrapper, hands
+# its preload to every process, which then opens a semaphore and maps shared memory: with standard
+# output closed, the semaphore takes descriptor 1 and the page goes there; under the address space
+# limits, the mapping fails and the preload says so on standard error. The runs meant to be of the
+# program alone drop that preload, and are of the real clock's day.
+unfaked=(env)
+if [[ ${LD_PRELOAD:-} == *libfaketime* ]]; then
+  kept=$(tr ': ' '\n\n' <<<"$LD_PRELOAD" | grep -v libfaketime | paste -sd ' ')
+  unfaked=(env -u FAKETIME -u FAKETIME_SHARED LD_PRELOAD="$kept")
+  echo "the whole run is on a faked clock: the runs without a preload drop its own, on the real clock"
+fi
 # Only the clock is faked, not the times of files: wine, which would see its own files changed,
 # would otherwise rebuild its prefix at each switch between a faked and the real clock, seconds
 # each time, which made the test under wine slow enough to time out.
@@ -111,6 +125,8 @@ ostrevan() { "${run_command[@]}" "$@"; }
 read -r month day <<<"$(date -d "$today" +'%-m %-d')"
 read -r next_month next_day <<<"$(date -d "$today + 1 day" +'%-m %-d')"
 read -r far_month far_day <<<"$(date -d "$today + 20 days" +'%-m %-d')"
+real_today=$("${unfaked[@]}" date +%F)
+read -r real_month real_day <<<"$(date -d "$real_today" +'%-m %-d')"
 
 banner() {  # banner MONTH DAY
   printf 'Ostrevan - Ver 1.0\nCopyright (c) 2026 The Ostrevan developers\n'
@@ -119,11 +135,10 @@ banner() {  # banner MONTH DAY
   printf -- '---------------- Today is %d %d ---------------------\n' "$1" "$2"
 }
 stars='*****************************************************'
-unread_page="$(banner "$month" "$day")
-Sorry, I can't read dates
-No noted dates to report...
-$stars
-"$'\f\f'
+unread_page_on() {  # unread_page_on MONTH DAY: the page when dates cannot be read
+  printf '%s\nSorry, I can'"'"'t read dates\nNo noted dates to report...\n%s\n\f\f' "$(banner "$1" "$2")" "$stars"
+}
+unread_page=$(unread_page_on "$month" "$day")
 
 # run DIR COMMAND...: runs COMMAND in DIR, and sets status, out (its standard output as it
 # stands) and err (its standard error, less wine's notes under wine: that it has brought its
@@ -230,10 +245,16 @@ expect "arguments change nothing" 0 "$expected" ""
 
 # With standard input closed, okay is opened on descriptor 0; nothing changes. Run with the real
 # clock, as a preload may take descriptor 0 before the program opens anything; unless midnight
-# passed meanwhile, the day is the test's.
-direct=("${emulator[@]}" "$program")
-run "$scratch/clock" input_closed "${direct[@]}"
-[ "$(date +%F)" == "$today" ] && expect "closed standard input" 0 "$expected" ""
+# passed meanwhile, the day is the test's, or the real one under a faked clock.
+direct=("${unfaked[@]}" "${emulator[@]}" "$program")
+mkdir "$scratch/real_clock"
+touch "$scratch/real_clock/okay"
+printf 'Today;%d;%d\n' "$real_month" "$real_day" >"$scratch/real_clock/dates"
+run "$scratch/real_clock" input_closed "${direct[@]}"
+[ "$("${unfaked[@]}" date +%F)" == "$real_today" ] && expect "closed standard input" 0 "$(banner "$real_month" "$real_day")
+$real_month $real_day ---> 0 days before Today
+$stars
+"$'\f' ""
 
 mkdir "$scratch/no_marker"
 cp "$scratch/clock/dates" "$scratch/no_marker/"
@@ -322,7 +343,7 @@ for ((i = 0; i < 20000; i++)); do printf 'Birthday number %d;%d;%d\n' "$i" "$mon
 # Signals that end other tools that write end this one too, with no message: a reader that
 # stops early (SIGPIPE), a file size limit (SIGXFSZ). Windows has neither.
 if [ -z "$windows" ]; then
-  run "$scratch/long_page" closed_pipe "${direct[@]}"
+  run "$scratch/long_page" closed_pipe "${run_command[@]}"
   expect "closed pipe" 141 - ""
 
   # size_limited TRAP KIB COMMAND...: COMMAND writing files of at most KIB KiB; what the shell
@@ -509,11 +530,11 @@ else
   mkdir "$scratch/hostile"
   touch "$scratch/hostile/okay"
   limited() {  # limited KIB: runs the program in the hostile folder with that much address space
-    run "$scratch/hostile" bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program"
+    run "$scratch/hostile" "${unfaked[@]}" bash -c 'ulimit -v "$1" && exec "$2"' - "$1" "$program"
   }
-  today_record=$(printf 'Today;%d;%d\n' "$month" "$day")
-  listed_today="$(banner "$month" "$day")
-$month $day ---> 0 days before Today"
+  today_record=$(printf 'Today;%d;%d\n' "$real_month" "$real_day")
+  listed_today="$(banner "$real_month" "$real_day")
+$real_month $real_day ---> 0 days before Today"
   hostile_case() {  # hostile_case NAME EXPECTED_PAGE EXPECTED_STDERR: dates is in place
     limited 32768
     expect "$1" 0 "$2" "$3"
@@ -528,7 +549,7 @@ $stars
 
   # /dev/zero holds no record at all: the page lists nothing.
   ln -s /dev/zero "$scratch/hostile/dates"
-  hostile_case "/dev/zero" "$unread_page" "$(too_large 1)"
+  hostile_case "/dev/zero" "$(unread_page_on "$real_month" "$real_day")" "$(too_large 1)"
 
   printf '%s\n' "$today_record" >"$scratch/hostile/dates"
   truncate -s 3G "$scratch/hostile/dates"
@@ -553,7 +574,7 @@ $stars
   # Memory that runs out all the same: what the page has so far goes out, and the run fails.
   ln -s /dev/zero "$scratch/hostile/dates"
   limited 10240
-  expect "out of memory, the page so far" 1 "$(banner "$month" "$day")"$'\n' "ostrevan: out of memory"
+  expect "out of memory, the page so far" 1 "$(banner "$real_month" "$real_day")"$'\n' "ostrevan: out of memory"
 
   # Whatever the limit, the program either cannot be loaded at all or ends by its own word.
   rm -f "$scratch/hostile/dates"

@@ -2,18 +2,8 @@
 # the RPM: rpmbuild from the release tarball with Fedora's macros, its tests run, rpmlint, its files, the README's copy line in its examples
 # needs: git cmake make g++ libgtest-dev faketime rpm rpmlint elfutils cpio file
 source "$(dirname "$0")/../lib.sh"
-release_tarball
-# Debian's rpm has no database of the build's needs (--nodeps), nor Fedora's cmake macros and
-# debuginfo step, which packaging/rpm/fedora.macros defines as Fedora does; the distribution's
-# build system sets the packager.
-rm -rf build-rpm && mkdir -p build-rpm/SOURCES build-rpm/tmp
-cp "$tarball" build-rpm/SOURCES/
-tar -xzOf "$tarball" "ostrevan-$version/packaging/rpm/ostrevan.spec" >build-rpm/ostrevan.spec
-rpmbuild -ba --nodeps --load packaging/rpm/fedora.macros --define "_topdir $PWD/build-rpm" \
-  --define "_tmppath $PWD/build-rpm/tmp" --define "_smp_build_ncpus $jobs" \
-  build-rpm/ostrevan.spec >build-rpm/build.log 2>&1 || { tail -n 60 build-rpm/build.log; exit 1; }
+rpm_packages
 grep -E '^100% tests passed|^cli: ' build-rpm/build.log || { echo "the RPM's build ran no tests"; exit 1; }
-rpm_file=build-rpm/RPMS/x86_64/ostrevan-$version-1.x86_64.rpm
 ls "build-rpm/RPMS/x86_64/ostrevan-debuginfo-$version-1.x86_64.rpm"
 rpmlint -c packaging/rpm/rpmlint.toml "$rpm_file" build-rpm/SRPMS/ostrevan-"$version"-1.src.rpm \
   build-rpm/ostrevan.spec
