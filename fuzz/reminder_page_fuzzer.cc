@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -23,8 +22,8 @@
 namespace {
 
 using ostrevan::reminder_file::Entry;
+using ostrevan::reminder_file::FaultTeller;
 using ostrevan::reminder_file::ReminderFile;
-using ostrevan::reminder_file::ToldFaults;
 using ostrevan::testing::Days_In_Month;
 using ostrevan::testing::DiagnosticsLog;
 using ostrevan::testing::MemorySource;
@@ -84,15 +83,15 @@ Records Read_Records(const std::string& bytes,
                      std::size_t max_record_size = ReminderFile::kMaxRecordSize) {
   MemorySource source(bytes);
   DiagnosticsLog log;
-  ToldFaults faults(log);
+  FaultTeller faults(log);
   ReminderFile file(source, faults, buffer_size, max_record_size);
   Records records{{}, false, {}};
-  Entry room[5];
-  for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
-    for (const Entry& entry : run) {
-      records.entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
-    }
-  }
+  ostrevan::testing::Read_Every_Entry(
+      file,
+      [&](const Entry& entry) {
+        records.entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
+      },
+      5);
   records.failed = file.Failed();
   records.told = log.lines();
   return records;
@@ -162,7 +161,7 @@ void Check_Page(const std::string& page, const std::string& bytes, int year, int
 // terminal: a few of the records passed over and of the occasions over several lines, with how
 // many more, and the fault that ended the entries.
 void Check_Told(const std::vector<std::string>& told) {
-  Check(told.size() <= 2 * (ToldFaults::kEachTold + 1) + 1, "only a few lines are told");
+  Check(told.size() <= 2 * (FaultTeller::kEachTold + 1) + 1, "only a few lines are told");
   for (const std::string& line : told) {
     Check(line.rfind("ostrevan: dates", 0) == 0, "each line names the file");
     for (const char c : line) {
@@ -206,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto same_run = [&](const PageRun& other) {
     return other.page == run.page && other.told == run.told;
   };
-  const auto lf = ostrevan::platform::LineEnd::kLineFeed;
+  const auto lf = ostrevan::report::LineEnd::kLineFeed;
   Check(same_run(Run_Page(bytes, year, month, day, lf, 1)), "one-byte reads change nothing");
   // A small buffer puts its edge at every place in the records.
   const Records records = Read_Records(bytes);

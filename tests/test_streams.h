@@ -4,13 +4,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
+#include "reminder_file/reminder_file.h"
+#include "report/text_output.h"
+#include "report/usual_run.h"
 
 namespace ostrevan::testing {
 
@@ -84,20 +88,20 @@ class DiagnosticsLog final : public platform::Diagnostics {
 class BufferedOutput {
  public:
   explicit BufferedOutput(platform::ByteSink& sink,
-                          platform::LineEnd line_end = platform::LineEnd::kLineFeed,
-                          std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize);
+                          report::LineEnd line_end = report::LineEnd::kLineFeed,
+                          std::size_t buffer_size = report::TextOutput::kDefaultBufferSize);
   BufferedOutput(const BufferedOutput&) = delete;
   BufferedOutput& operator=(const BufferedOutput&) = delete;
   ~BufferedOutput();
-  platform::TextOutput& operator*() { return output_; }
-  platform::TextOutput* operator->() { return &output_; }
+  report::TextOutput& operator*() { return output_; }
+  report::TextOutput* operator->() { return &output_; }
 
  private:
   static constexpr std::size_t kGuardBytes = 256;
   static constexpr char kGuard = '\x5a';
   std::vector<char> memory_;
   const std::size_t buffer_size_;
-  platform::TextOutput output_;
+  report::TextOutput output_;
 };
 
 #ifndef _WIN32
@@ -132,13 +136,33 @@ struct PageRun {
   bool whole;                     // the page was written whole
 };
 PageRun Run_Page(const std::string& dates, int year, int month, int day,
-                 platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                 report::LineEnd line_end = report::LineEnd::kLineFeed,
                  std::size_t piece_size = MemorySource::kNever,
-                 std::size_t buffer_size = platform::TextOutput::kDefaultBufferSize);
+                 std::size_t buffer_size = report::TextOutput::kDefaultBufferSize);
 
 // Just the page of Run_Page.
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     platform::LineEnd line_end = platform::LineEnd::kLineFeed,
+                     report::LineEnd line_end = report::LineEnd::kLineFeed,
                      std::size_t piece_size = MemorySource::kNever);
+
+// Reads every entry of `file` as the page does, handing each to `keep`: the usual records ahead
+// the quick way, in runs of at most `run_length`, and the others rule by rule.
+template <typename Keep>
+void Read_Every_Entry(reminder_file::ReminderFile& file, Keep keep,
+                      std::size_t run_length = MemorySource::kNever) {
+  for (;;) {
+    std::size_t in_run = 0;
+    const std::size_t taken =
+        report::Read_Usual_Records(file.Text_Ahead(), [&](const reminder_file::Entry& entry) {
+          keep(entry);
+          return ++in_run < run_length;
+        });
+    file.Take(taken);
+    if (taken != 0) continue;
+    const std::optional<reminder_file::Entry> entry = file.Read_Entry();
+    if (!entry) return;
+    keep(*entry);
+  }
+}
 
 }  // namespace ostrevan::testing

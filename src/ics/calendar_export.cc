@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <span>
+#include <optional>
 #include <string_view>
 
 #include "ics/content_lines.h"
@@ -99,7 +99,7 @@ void Put_Text(ContentLines& lines, std::string_view property, std::string_view o
 
 class CalendarWriter {
  public:
-  CalendarWriter(platform::TextOutput& out, std::int64_t stamp)
+  CalendarWriter(report::TextOutput& out, std::int64_t stamp)
       : lines_(out), stamp_(Stamp_Line(stamp)) {}
 
   void Begin() {
@@ -161,23 +161,18 @@ class CalendarWriter {
   RecordNames names_;
 };
 
-constexpr std::size_t kEntriesAtOnce = 64;
-
 }  // namespace
 
-bool Write_Calendar(platform::ByteSource* dates, std::int64_t stamp, platform::TextOutput& out,
+bool Write_Calendar(platform::ByteSource* dates, std::int64_t stamp, report::TextOutput& out,
                     platform::Diagnostics& diagnostics) {
   CalendarWriter writer(out, stamp);
   if (!writer.Ready()) return false;
   writer.Begin();
   if (dates != nullptr) {
-    reminder_file::ToldFaults faults(diagnostics);
+    reminder_file::FaultTeller faults(diagnostics);
     reminder_file::ReminderFile file(*dates, faults);
-    reminder_file::Entry room[kEntriesAtOnce];
-    for (;;) {
-      const std::span<const reminder_file::Entry> entries = file.Read_Entries(room);
-      if (entries.empty()) break;
-      for (const reminder_file::Entry& entry : entries) writer.Record(entry);
+    while (const std::optional<reminder_file::Entry> entry = file.Read_Entry()) {
+      writer.Record(*entry);
     }
     if (file.Out_Of_Memory()) return false;
   }

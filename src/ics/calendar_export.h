@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "platform/files.h"
+#include "report/text_output.h"
 
 namespace ostrevan::ics {
 
@@ -15,6 +15,6 @@ namespace ostrevan::ics {
 // UTC). What the user should know of the file goes to `diagnostics`, as the page tells it. False
 // when memory ran out before the calendar was whole: it then holds the events so far, unended.
 [[nodiscard]] bool Write_Calendar(platform::ByteSource* dates, std::int64_t stamp,
-                                  platform::TextOutput& out, platform::Diagnostics& diagnostics);
+                                  report::TextOutput& out, platform::Diagnostics& diagnostics);
 
 }  // namespace ostrevan::ics

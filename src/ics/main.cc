@@ -7,10 +7,11 @@
 #include "ics/calendar_export.h"
 #include "ics/stamp.h"
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
-#include "reminder_file/fault.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
 #include "reminder_file/fault_wording.h"
+#include "reminder_file/file_names.h"
+#include "report/text_output.h"
 
 namespace {
 
@@ -18,28 +19,25 @@ using namespace ostrevan;
 
 platform::StandardError standard_error;
 
-constexpr char kDatesWithExtension[] = "dates.txt";
-
-// As the page tells it: an editor that adds ".txt" leaves a dates.txt for dates.
+// As the page tells it.
 void Tell_Dates_Not_Opened(int error_number) {
-  platform::Message message;
-  reminder_file::Word_System_Error(error_number, message);
-  if (error_number == ENOENT && !platform::Name_Is_Taken(reminder_file::kFileName) &&
-      platform::Exists(kDatesWithExtension)) {
-    message << "; there is a " << kDatesWithExtension << " here: name it dates";
-  }
+  const bool saved_with_extension = error_number == ENOENT &&
+                                    !platform::Name_Is_Taken(reminder_file::kFileName) &&
+                                    platform::Exists(reminder_file::kFileNameWithExtension);
+  reminder_file::Message message;
+  reminder_file::Word_Not_Opened(error_number, saved_with_extension, message);
   standard_error.Tell(message.View());
 }
 
 int Fail(const char* what, int error_number = 0) {
-  platform::Message message;
+  reminder_file::Message message;
   message << what;
   if (error_number != 0) message << ": " << std::strerror(error_number);
   standard_error.Tell(message.View());
   return EXIT_FAILURE;
 }
 
-char calendar_buffer[platform::TextOutput::kDefaultBufferSize];
+char calendar_buffer[report::TextOutput::kDefaultBufferSize];
 
 }  // namespace
 
@@ -51,7 +49,7 @@ int main() {
 
   platform::StandardOutput standard_output;
   // Its lines end in carriage return and line feed on every system, as iCalendar's do.
-  platform::TextOutput calendar(standard_output, calendar_buffer, platform::LineEnd::kLineFeed);
+  report::TextOutput calendar(standard_output, calendar_buffer, report::LineEnd::kLineFeed);
   const bool whole =
       ics::Write_Calendar(dates.Is_Open() ? &dates : nullptr, stamp, calendar, standard_error);
   const bool written = calendar.Flush();

@@ -1,10 +1,9 @@
-// Lines for standard error, and the messages they carry.
+// Lines for standard error.
 #include "platform/diagnostics.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -23,12 +22,9 @@ void Write_Line(const char* line, std::size_t size) {
   _write(2, line, static_cast<unsigned>(size));
 }
 #else
-// The system takes a line of this size in one write but for a signal or a full disk; the rest
-// of it follows while writes take some, and only this thread writes, so nothing of the program's
-// own comes between. SIGPIPE and SIGXFSZ are held back meanwhile, so that a pipe without a reader,
-// or a file past the file size limit, fails the write instead of ending the run, and the signal
-// that the write raised is taken back, unless one was waiting already. Standard output keeps
-// both: it ends the run as it ends other tools that write.
+// SIGPIPE and SIGXFSZ are held back, so that a pipe without a reader or a file past its size limit
+// fails the write instead of ending the run; the signal raised is taken back unless one was
+// waiting already. Standard output keeps both, ending the run as other tools' writes do.
 void Write_Line(const char* line, std::size_t size) {
   sigset_t held_signals, held, waiting;
   sigemptyset(&held_signals);
@@ -64,21 +60,15 @@ void Write_Line(const char* line, std::size_t size) {
 void StandardError::Tell(std::string_view message) {
   // Telling leaves errno as it was, for whoever reads it next.
   const int error_number = errno;
-  // The program's name, the message, the line feed, and the end that snprintf adds. A message
-  // holds no NUL, as quoting escapes it; one would end the line there.
-  char line[sizeof "ostrevan: " + Message::kCapacity + 1];
-  const int length =
-      std::snprintf(line, sizeof line, "ostrevan: %.*s\n",
-                    static_cast<int>(std::min(message.size(), Message::kCapacity)), message.data());
+  constexpr std::string_view kProgramName = "ostrevan: ";
+  // The name, the message, the line feed, and the end that snprintf adds. A message holds no
+  // NUL, as quoting escapes it; one would end the line there.
+  char line[kProgramName.size() + kLongestMessage + 2];
+  const int length = std::snprintf(
+      line, sizeof line, "%.*s%.*s\n", static_cast<int>(kProgramName.size()), kProgramName.data(),
+      static_cast<int>(std::min(message.size(), kLongestMessage)), message.data());
   if (length > 0) Write_Line(line, static_cast<std::size_t>(length));
   errno = error_number;
-}
-
-Message& Message::operator<<(std::string_view text) {
-  const std::size_t copied = std::min(text.size(), kCapacity - length_);
-  std::memcpy(text_ + length_, text.data(), copied);
-  length_ += copied;
-  return *this;
 }
 
 }  // namespace ostrevan::platform

@@ -1,28 +1,25 @@
-// The faults of the reminder file in the words a person reads on standard error: each names the
-// line to open, says what is wrong, and shows the text it lies in.
+// The faults of the reminder file in a person's words: the line to open, what is wrong, the text.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/diagnostics.h"
 #include "reminder_file/fault.h"
+#include "reminder_file/message.h"
 
 namespace ostrevan::reminder_file {
 
-// Puts the line for `fault` into `message`, without the program's name.
-void Word_Fault(const Fault& fault, platform::Message& message);
+void Word_Fault(const Fault& fault, Message& message);
+// The reminder file could not be opened; `saved_with_extension` adds the hint to rename it.
+void Word_Not_Opened(int error_number, bool saved_with_extension, Message& message);
 
-// Puts the line for a reminder file that the system failed to open or read, with the system's
-// words for `error_number`, into `message`.
-void Word_System_Error(int error_number, platform::Message& message);
-
-// Tells `diagnostics` of each fault as it is found; of the records passed over and of the
-// occasions over several lines, the first few only, then at the end how many more came.
-class ToldFaults final : public FaultSink {
+// Tells each fault as it is found; of the records passed over and of the occasions over several
+// lines, the first few only, then at the end how many more came.
+class FaultTeller final : public FaultSink {
  public:
   static constexpr std::uint64_t kEachTold = 5;
 
-  explicit ToldFaults(platform::Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+  explicit FaultTeller(platform::Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
   void Found(const Fault& fault) override;
   void Entries_Ended() override;
 

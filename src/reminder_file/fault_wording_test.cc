@@ -18,7 +18,7 @@ namespace {
 using namespace std::string_literals;
 
 std::string Words_For(const Fault& fault) {
-  platform::Message message;
+  Message message;
   Word_Fault(fault, message);
   return std::string(message.View());
 }
@@ -157,11 +157,10 @@ std::vector<std::string> Told_For(const std::string& bytes,
                                   std::size_t piece_size = testing::MemorySource::kNever) {
   testing::MemorySource source(bytes, piece_size);
   testing::DiagnosticsLog log;
-  ToldFaults told(log);
+  FaultTeller told(log);
   ReminderFile file(source, told);
-  Entry room[4];
-  while (!file.Read_Entries(room).empty()) {
-  }
+  testing::Read_Every_Entry(
+      file, [](const Entry&) {}, 4);
   return log.lines();
 }
 
@@ -311,7 +310,7 @@ TEST(Wording, ShowsTheCharacterFoundWhole) {
 }
 
 // Of the faults that do not end the entries, five of each kind are told, then how many more.
-TEST(ToldFaults, TellsAFewOfEachKindThenHowManyMore) {
+TEST(FaultTeller, TellsAFewOfEachKindThenHowManyMore) {
   const Fault passed_over = Passed_Over(FaultKind::kMonthOutOfRange, 0, 1, "0");
   Fault lines = Stop(FaultKind::kOccasionOfLines, 7, 8, "");
   lines.occasion = "a\nb";
@@ -333,7 +332,7 @@ TEST(ToldFaults, TellsAFewOfEachKindThenHowManyMore) {
                   {"ostrevan: dates: 25 more records were passed over, never to be listed",
                    "ostrevan: dates: 2 more occasions run over more than one line"}}}) {
     testing::DiagnosticsLog log;
-    ToldFaults told(log);
+    FaultTeller told(log);
     for (int i = 0; i < std::max(c.passed_over, c.lines); ++i) {
       if (i < c.passed_over) told.Found(passed_over);
       if (i < c.lines) told.Found(lines);

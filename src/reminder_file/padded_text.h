@@ -1,5 +1,5 @@
-// The reader's text, and the promise that lets the grammar look ahead of a record and the page
-// copy an occasion as one fixed block: bytes past the end of the text may be read.
+// The reader's text, past whose end bytes may be read: the quick reading looks ahead of a record,
+// and the page copies an occasion as one block.
 #pragma once
 
 #include <cstddef>
@@ -7,21 +7,21 @@
 
 namespace ostrevan::reminder_file {
 
-// A view of the text in a PaddedBuffer, past whose end kPadding more bytes may be read, however
-// short it is. Only the buffer makes one; any part of it keeps the promise, as the bytes past a
-// part lie in the text or past its end.
+// A view of a PaddedBuffer's text, past whose end kPadding more bytes may be read. Only the buffer
+// makes one, and any part of one keeps the promise.
 class PaddedText {
  public:
-  // As far as the quick reading of a record looks past its start, which checks it.
   static constexpr std::size_t kPadding = 68;
 
   PaddedText() : text_(kNoText, 0) {}
   const char* data() const { return text_.data(); }
   std::size_t size() const { return text_.size(); }
   std::string_view View() const { return text_; }
-  // The first `length` bytes, at most all of them.
   PaddedText First(std::size_t length) const {
     return PaddedText(std::string_view(text_.data(), length < text_.size() ? length : size()));
+  }
+  PaddedText After(std::size_t count) const {
+    return PaddedText(std::string_view(text_.data() + count, text_.size() - count));
   }
 
  private:
@@ -32,9 +32,8 @@ class PaddedText {
   std::string_view text_;
 };
 
-// Memory for text, kept kPadding bytes longer than its capacity. The bytes after the text's end
-// are sentinels, which are neither white space, nor a sign, nor a digit, nor ';', so that loops
-// over the text stop at its end without counting.
+// Memory for text and kPadding bytes more, sentinels after the text's end: no white space, sign,
+// digit nor ';', so that loops over the text stop at its end without counting.
 class PaddedBuffer {
  public:
   static constexpr char kSentinel = '\0';
@@ -44,16 +43,12 @@ class PaddedBuffer {
   PaddedBuffer& operator=(const PaddedBuffer&) = delete;
   ~PaddedBuffer();
 
-  // Makes room for `capacity` bytes of text, keeping those before `end`, in place where the
-  // system can, as it can for large ones, so that growing it does not hold the old memory and
-  // the new at once; the text then ends at `end`. False, the buffer as it was, when memory ran
-  // out.
+  // Keeps the text before `end`, in place where the system can, so that growing does not hold the
+  // old memory and the new at once. False, the buffer as it was, when memory ran out.
   bool Resize(std::size_t capacity, std::size_t end);
   char* data() { return memory_; }
   const char* data() const { return memory_; }
-  // The text now ends at `end`: sentinels follow it.
   void End_At(std::size_t end);
-  // The text [from, to).
   PaddedText Text(std::size_t from, std::size_t to) const {
     return PaddedText(std::string_view(memory_ + from, to - from));
   }

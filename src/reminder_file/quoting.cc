@@ -4,23 +4,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "reminder_file/encoding.h"
+
 namespace ostrevan::reminder_file {
 
 namespace {
-
-// The lead bytes of UTF-8 sequences, with the range that the second byte must lie in, which
-// rules out overlong forms, surrogates, code points past U+10FFFF and the C1 controls (U+0080 to
-// U+009F), which some terminals obey.
-struct SequenceLead {
-  unsigned char first_lead, last_lead;
-  std::size_t length;
-  unsigned char second_low, second_high;
-};
-constexpr SequenceLead kSequenceLeads[] = {
-    {0xc2, 0xc2, 2, 0xa0, 0xbf}, {0xc3, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf},
-    {0xe1, 0xec, 3, 0x80, 0xbf}, {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf},
-    {0xf0, 0xf0, 4, 0x90, 0xbf}, {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
-};
 
 // Characters that terminals show as nothing, or that reorder or hide the text around them:
 // Unicode's default-ignorable code points (zero-width characters, variation selectors, Hangul
@@ -72,7 +60,7 @@ std::size_t Character_Length(std::string_view text) {
   return std::max<std::size_t>(Decode(text).length, 1);
 }
 
-void Quote(platform::Message& message, std::string_view text, char quote) {
+void Quote(Message& message, std::string_view text, char quote) {
   message << quote;
   while (!text.empty()) {
     const unsigned char c = static_cast<unsigned char>(text.front());

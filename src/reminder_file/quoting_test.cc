@@ -13,7 +13,7 @@ namespace ostrevan::reminder_file {
 namespace {
 
 std::string Quoted(std::string_view text) {
-  platform::Message message;
+  Message message;
   Quote(message, text);
   return std::string(message.View());
 }
@@ -134,7 +134,7 @@ TEST(Quote, EscapesTheUnseenCharactersOfTheTableAsAWhole) {
   std::size_t in_table = 0;
   for (char32_t c = 0xa0; c <= 0x10ffff; ++c) {
     if (Is_Surrogate(c)) continue;
-    platform::Message message;
+    Message message;
     const std::string bytes = Utf8(c);
     Quote(message, bytes);
     escaped += message.View()[1] == '\\';
@@ -190,7 +190,7 @@ TEST(Quote, ReadsNoFurtherThanTheViewItIsGiven) {
 
 TEST(Quote, EscapesOnlyTheQuoteItIsQuotedIn) {
   for (const char quote : {'"', '\''}) {
-    platform::Message message;
+    Message message;
     Quote(message, "'\"", quote);
     EXPECT_EQ(message.View(), quote == '"' ? "\"'\\\"\"" : "'\\'\"'");
   }

@@ -21,7 +21,7 @@ void Go_On_Reading_Number(const char* record, const char* end, std::size_t& at,
   using Phase = NumberScan::Phase;
   const char* c = record + at;
   if (number.phase == Phase::kWhiteSpace) {
-    while (Is_White_Space(*c)) ++c;
+    c = Past_White_Space(c);
     if (c != end) {
       number.start = c - record;
       number.phase = Phase::kSignRead;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "calendar/calendar.h"
+#include "reminder_file/encoding.h"
 
 namespace ostrevan::reminder_file {
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kFollowingLookedAt = 64;
 
 // How many line feeds [text, text + size) holds, summed a byte at a time in runs short enough
 // that a byte cannot overflow, which compilers make vector code of on every architecture.
@@ -35,11 +37,14 @@ bool Fits_Sixteen_Bits(std::int32_t value) {
          value <= std::numeric_limits<std::int16_t>::max();
 }
 
-// Where a record's text begins for a person: past the white space that only the first record
-// can begin with, which belongs to its occasion.
-const char* Past_White_Space(const char* text, const char* limit) {
-  while (text < limit && Is_White_Space(*text)) ++text;
-  return text;
+// What the words for a fault show past `record`, which ends at the byte at fault: the rest of its
+// character, and where the first record may be UTF-16 without a byte order mark, as much of its
+// first line as tells. The same, however much more `following` holds, once it has that.
+std::size_t Bytes_Wanted_After_Fault(std::string_view record, std::string_view following,
+                                     bool first_record) {
+  const std::size_t wanted = record.empty() ? 0 : Sequence_Length(record.back()) - 1;
+  if (!first_record || Begins_With_Utf16_Mark(record)) return wanted;
+  return std::max(wanted, Utf16_Bytes_Wanted(record, following, kFollowingLookedAt));
 }
 
 }  // namespace
@@ -53,35 +58,7 @@ ReminderFile::ReminderFile(platform::ByteSource& source, FaultSink& faults,
   if (!buffer_.Resize(capacity_, end_)) out_of_memory_ = finished_ = true;
 }
 
-std::span<const Entry> ReminderFile::Read_Entries(std::span<Entry> room) {
-  if (const std::size_t count = Read_Usual_Records(room); count > 0) return room.first(count);
-  // Reading the next entry may refill the buffer, so it comes alone.
-  const std::optional<Entry> entry = Read_Other_Entry();
-  if (!entry) return {};
-  room.front() = *entry;
-  return room.first(1);
-}
-
-// Reads usual records into `room` until it is full or a record of another form comes; returns
-// how many it read. Kept out of line: inlined into the caller's loop, it ran short of registers
-// and took about a fifth longer.
-[[gnu::noinline]] std::size_t ReminderFile::Read_Usual_Records(std::span<Entry> room) {
-  // Before the first text is read, the buffer holds only sentinels, which no record matches.
-  if (finished_ || white_space_pending_) return 0;
-  // The place in the text is kept in a local, where the entries written cannot alias it.
-  const std::size_t end = end_;
-  std::size_t position = position_;
-  std::size_t count = 0;
-  for (; count < room.size(); ++count) {
-    const std::size_t taken = Read_Usual_Record(buffer_.Text(position, end), room[count]);
-    if (taken == 0) break;
-    position += taken;
-  }
-  position_ = position;
-  return count;
-}
-
-std::optional<Entry> ReminderFile::Read_Other_Entry() {
+std::optional<Entry> ReminderFile::Read_Entry() {
   while (!finished_) {
     if (at_start_ && !Skip_Byte_Order_Mark()) continue;
     if (white_space_pending_ && !Skip_White_Space()) continue;
@@ -133,8 +110,7 @@ bool ReminderFile::Read_Record(Entry& entry) {
   }
 }
 
-// Takes the record just scanned whole: an entry, or a record passed over; then the white space
-// after it.
+// An entry, or a record passed over; then the white space after it.
 bool ReminderFile::Take_Complete_Record(Entry& entry) {
   const RecordScan whole = scan_;
   scan_ = RecordScan();
@@ -157,7 +133,7 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   }
   bool listed = true;
   const auto pass_over = [&](FaultKind kind, const NumberScan& number, std::size_t number_end) {
-    const char* const start = Past_White_Space(record, record + whole.separator);
+    const char* const start = Past_White_Space(record);
     Fault fault{.kind = kind, .line = Line_At(start), .fault_line = Line_At(record + number.start)};
     fault.record = std::string_view(start, record + whole.scanned - start);
     fault.number = std::string_view(record + number.start, number_end - number.start);
@@ -177,16 +153,14 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
     entry.day = static_cast<std::int16_t>(day);
   }
   first_record_ = false;
-  previous_start_ = Past_White_Space(record, record + whole.separator) - buffer_.data();
+  previous_start_ = Past_White_Space(record) - buffer_.data();
   previous_end_ = position_ + whole.scanned;
-  const char* cursor = record + whole.scanned;
-  while (Is_White_Space(*cursor)) ++cursor;
+  const char* const cursor = Past_White_Space(record + whole.scanned);
   position_ = cursor - buffer_.data();
   white_space_pending_ = cursor == end;
   return listed;
 }
 
-// A UTF-8 byte order mark, as editors may put at the start of a text, is no part of it.
 bool ReminderFile::Skip_Byte_Order_Mark() {
   const std::string_view text(Record(), end_ - position_);
   if (text.size() < kByteOrderMark.size() && !text_ended_ && kByteOrderMark.starts_with(text)) {
@@ -198,10 +172,9 @@ bool ReminderFile::Skip_Byte_Order_Mark() {
   return true;
 }
 
-// Goes on with the white space that closed the last record where the buffer cut it off. It is
-// dropped as it is read, so that no run of it, however long, is held.
+// The white space after a record, dropped as it is read, so that no run of it is held.
 bool ReminderFile::Skip_White_Space() {
-  while (Is_White_Space(buffer_.data()[position_])) ++position_;
+  position_ = Past_White_Space(Record()) - buffer_.data();
   if (position_ == end_ && !text_ended_) {
     Read_More_Text();
     return false;
@@ -210,14 +183,12 @@ bool ReminderFile::Skip_White_Space() {
   return true;
 }
 
-// Keeps the unread part of the buffer, moved to its front with the end of the record before it
-// where no white space came between, and reads more text after it, as much as the source has
-// ready, growing the buffer when a single record fills it. Should the record at hand already
-// hold more than the most a record may, or memory run out, that ends the entries.
+// Moves the unread text, and the end of the record right before it, to the buffer's front, and
+// reads on after it, growing the buffer when one record fills it.
 void ReminderFile::Read_More_Text() {
   if (end_ - position_ > max_record_size_) {
     const char* const end = buffer_.data() + end_;
-    if (Past_White_Space(Record(), end) != end) {
+    if (Past_White_Space(Record()) != end) {
       End_With(FaultKind::kRecordTooLarge, Record());
       return;
     }
@@ -246,8 +217,7 @@ void ReminderFile::Read_More_Text() {
     }
   }
   if (end_ == capacity_) {
-    // At most, room for the largest record, the byte after it that tells where it ends, and
-    // what is kept of the record before.
+    // The largest record, the byte that tells where it ends, and what is kept of the one before.
     const std::size_t grown_capacity =
         std::min(capacity_ * 2, max_record_size_ + 1 + kRecordBeforeKept);
     if (!buffer_.Resize(grown_capacity, end_)) {
@@ -258,8 +228,7 @@ void ReminderFile::Read_More_Text() {
     }
     capacity_ = grown_capacity;
   }
-  // The record at hand sees no more than one byte past the most it may hold, however much room
-  // the record before leaves.
+  // No more than one byte past the most the record at hand may hold.
   const std::size_t room = std::min(capacity_ - end_, position_ + max_record_size_ + 1 - end_);
   end_ += input_.Read(buffer_.data() + end_, room);
   text_ended_ = input_.Ended();
@@ -273,15 +242,13 @@ void ReminderFile::Finish(bool failed) {
   faults_.Entries_Ended();
 }
 
-// The record before the one at hand, where no white space came between them.
 std::string_view ReminderFile::Record_Before() const {
   if (previous_end_ != position_) return {};
   return {buffer_.data() + previous_start_, previous_end_ - previous_start_};
 }
 
-// Each line is counted from the place counted last, back as well as on: faults come in file
-// order, and the places of one record's faults lie within it, so no text is counted more than
-// a few times.
+// Counted from the place counted last, back or on: faults come in file order, and one record's
+// lie within it, so no text is counted more than a few times.
 std::uint64_t ReminderFile::Line_At(const char* text) {
   const std::size_t offset = text - buffer_.data();
   if (offset >= counted_to_) {
@@ -294,7 +261,6 @@ std::uint64_t ReminderFile::Line_At(const char* text) {
   return counted_line_;
 }
 
-// Hands on the fault that ends the entries, seen at `at`, and ends them.
 void ReminderFile::End_With(FaultKind kind, const char* at) {
   const char* const record = Record();
   Fault fault{.kind = kind};
@@ -308,23 +274,22 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       fault.error_number = input_.Error_Number();
       break;
     case FaultKind::kRecordTooLarge:
-      fault.line = fault.fault_line = Line_At(Past_White_Space(record, buffer_.data() + end_));
+      fault.line = fault.fault_line = Line_At(Past_White_Space(record));
       fault.max_record_size = max_record_size_;
       break;
     default: {
-      const char* const start = Past_White_Space(record, at);
+      const char* const start = Past_White_Space(record);
       fault.line = Line_At(start);
       fault.fault_line = Line_At(at);
-      // What the words may look at past the byte at fault is read on, after the text, so that
-      // it is the same however the text came in.
+      // Read on, so that what the words show is the same however the text came in.
       const std::size_t from = start - buffer_.data();
       const std::size_t after = at + 1 - buffer_.data();
       const auto view = [&](std::size_t first, std::size_t last) {
         return std::string_view(buffer_.data() + first, last - first);
       };
       std::size_t wanted;
-      while ((wanted = Following_Wanted(view(from, after), view(after, end_), first_record_)) >
-                 end_ - after &&
+      while ((wanted = Bytes_Wanted_After_Fault(view(from, after), view(after, end_),
+                                                first_record_)) > end_ - after &&
              !text_ended_) {
         if (end_ == capacity_) {
           if (!buffer_.Resize(capacity_ + kFollowingLookedAt, end_)) break;
@@ -341,7 +306,7 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
     }
   }
   faults_.Found(fault);
-  Finish(Leaves_The_File_Unread(kind));
+  Finish(Is_Read_Failure(kind));
 }
 
 }  // namespace ostrevan::reminder_file

@@ -1,55 +1,49 @@
-// The reminder file "dates": its records read in file order, a run at a time, from a buffer that
-// holds no more than the record at hand needs; what is wrong with them handed on as faults.
+// The reminder file's records in file order, from a buffer no larger than a record needs; what is
+// wrong with them handed on as faults.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 
-#include "platform/text_input.h"
+#include "platform/files.h"
 #include "reminder_file/fault.h"
 #include "reminder_file/padded_text.h"
 #include "reminder_file/record_grammar.h"
+#include "reminder_file/text_input.h"
 
 namespace ostrevan::reminder_file {
 
-// Reads the records of a reminder file. A record whose month lies outside 1 to 12, or whose day
-// does not fit 16 bits, is passed over; the first incomplete record ends the entries. Each of
-// these, a read error, and an occasion that spans lines, go to `faults`, with their lines.
-// A UTF-8 byte order mark at the very start is no part of the first occasion.
+// A record whose month is not 1 to 12, or whose day does not fit 16 bits, is passed over; the
+// first incomplete one ends the entries. A UTF-8 byte order mark at the start is dropped.
 class ReminderFile {
  public:
   static constexpr std::size_t kDefaultBufferSize = 128 * 1024;
-  // The most text a record may hold, from its occasion's first byte to its day's last digit. No
-  // hand-written record comes near it; one past it is read no further, and ends the entries as a
-  // read error would, so that no file, however large or strange, fills memory.
+  // From an occasion's first byte to its day's last digit; a larger record ends the entries as a
+  // read error would, so that no file fills memory.
   static constexpr std::size_t kMaxRecordSize = 16 * 1024 * 1024;
 
-  // The buffer grows past `initial_buffer_size` as far as one record needs, and no further than
-  // a record of `max_record_size` needs.
   ReminderFile(platform::ByteSource& source, FaultSink& faults,
                std::size_t initial_buffer_size = kDefaultBufferSize,
                std::size_t max_record_size = kMaxRecordSize);
 
-  // The next entries, read into `room`, which holds one at the least: as many as it holds while
-  // the records keep the usual form, or else the one next entry. Empty at the end of the entries.
-  // Their occasions are valid until the next read.
-  std::span<const Entry> Read_Entries(std::span<Entry> room);
-  // True when a read error, or a record too large to read, ended the entries, rather than the
-  // data did.
+  // The text read and not yet taken, for the quick reading; empty where the next record is to be
+  // read rule by rule, as the file's first always is.
+  PaddedText Text_Ahead() const {
+    return finished_ || white_space_pending_ || first_record_ ? PaddedText() : Unread();
+  }
+  void Take(std::size_t size) { position_ += size; }
+  // Read rule by rule; none at the end of the entries. The occasion lasts until the next read.
+  std::optional<Entry> Read_Entry();
+  // A read error, or a record too large, ended the entries rather than the data.
   bool Failed() const { return failed_; }
-  // True when memory for the text ran out, which ended the entries.
   bool Out_Of_Memory() const { return out_of_memory_; }
-  // How many bytes the rule-by-rule reading has looked at, however often the text was refilled.
+  // Bytes the rule-by-rule reading has looked at, however often the text was refilled.
   std::uint64_t Bytes_Examined() const { return examined_; }
-  // How many bytes the lines have been counted over.
   std::uint64_t Bytes_Counted_For_Lines() const { return bytes_counted_for_lines_; }
 
  private:
-  std::size_t Read_Usual_Records(std::span<Entry> room);
-  std::optional<Entry> Read_Other_Entry();
   bool Read_Record(Entry& entry);
   bool Take_Complete_Record(Entry& entry);
   bool Skip_Byte_Order_Mark();
@@ -63,7 +57,7 @@ class ReminderFile {
   std::string_view Record_Before() const;
   void End_With(FaultKind kind, const char* at);
 
-  platform::TextInput input_;
+  TextInput input_;
   FaultSink& faults_;
   const std::size_t max_record_size_;
   bool text_ended_ = false;

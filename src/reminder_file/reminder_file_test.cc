@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,16 +65,16 @@ class FaultLog final : public FaultSink {
   int ends_ = 0;
 };
 
-// Reads into a room of three entries, so that runs of usual records end at the room's end as
-// well as at records of other forms.
+// Reads in runs of three usual records at most, so that runs end after three as well as at
+// records of other forms.
 std::vector<ReadEntry> Read_Entries(ReminderFile& file) {
   std::vector<ReadEntry> entries;
-  Entry room[3];
-  for (std::span<const Entry> run; !(run = file.Read_Entries(room)).empty();) {
-    for (const Entry& entry : run) {
-      entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
-    }
-  }
+  testing::Read_Every_Entry(
+      file,
+      [&](const Entry& entry) {
+        entries.push_back({std::string(entry.occasion.View()), entry.month, entry.day});
+      },
+      3);
   return entries;
 }
 
@@ -86,8 +85,8 @@ std::vector<ReadEntry> Read_Entries(const std::string& bytes, std::size_t piece_
   ReminderFile file(source, log, buffer_size);
   std::vector<ReadEntry> entries = Read_Entries(file);
   EXPECT_FALSE(file.Failed());
-  Entry room[1];
-  EXPECT_TRUE(file.Read_Entries(room).empty()) << "the end of the entries is final";
+  EXPECT_EQ(file.Text_Ahead().size(), 0u) << "the end of the entries is final";
+  EXPECT_FALSE(file.Read_Entry()) << "the end of the entries is final";
   EXPECT_EQ(log.ends(), 1) << "the end of the entries is told once";
   return entries;
 }
@@ -687,7 +686,7 @@ std::vector<std::string> Told_Of(const std::string& bytes, std::size_t piece_siz
                                  std::size_t buffer_size) {
   MemorySource source(bytes, piece_size);
   testing::DiagnosticsLog log;
-  ToldFaults faults(log);
+  FaultTeller faults(log);
   ReminderFile file(source, faults, buffer_size);
   Read_Entries(file);
   return log.lines();
@@ -1047,7 +1046,7 @@ TEST(Faults, CountsLinesOnceOverAsTheFaultsComeWhateverTheirKinds) {
 TEST(Told, TellsTheSystemsReasonForAReadError) {
   MemorySource source("A;1;2\nB;3;4\n", MemorySource::kNever, 8);
   testing::DiagnosticsLog log;
-  ToldFaults faults(log);
+  FaultTeller faults(log);
   ReminderFile file(source, faults);
   Read_Entries(file);
   EXPECT_EQ(log.lines(),

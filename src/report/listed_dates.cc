@@ -1,4 +1,4 @@
-// Working out which noted dates are listed, and writing their entry lines' leads.
+// Working out which noted dates are listed, and writing their entry lines.
 #include "report/listed_dates.h"
 
 #include <charconv>
@@ -56,6 +56,15 @@ std::optional<EntryLead> ListedDates::Work_Out(std::int16_t month, std::int16_t 
   const int gap = *day_in_year - window_.today;
   if (!calendar::Is_Within_Window(gap, window_.start_warn)) return std::nullopt;
   return EntryLead(month, day, gap);
+}
+
+void Write_Entry_Line(TextOutput& page, const EntryLead& lead,
+                      const reminder_file::PaddedText& occasion) {
+  // With room for each line feed to become two bytes.
+  page.Keep_Together(lead.length + 2 * occasion.size() + 2);
+  page.Write_Text(std::string_view(lead.text, lead.length));
+  page.Write_Text(occasion.View());
+  page.Write_Text("\n");
 }
 
 }  // namespace ostrevan::report

@@ -1,4 +1,4 @@
-// Which noted dates the page lists, and the start of each one's entry line.
+// Which noted dates the page lists, and their entry lines.
 #pragma once
 
 #include <array>
@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "calendar/calendar.h"
+#include "reminder_file/padded_text.h"
+#include "report/text_output.h"
 
 namespace ostrevan::report {
 
@@ -64,5 +66,10 @@ class ListedDates {
   std::uint16_t lead_count_ = 1;
   EntryLead other_lead_;
 };
+
+// Writes the entry line of `lead` and `occasion`, plainly. Its lines go out together, unless the
+// entry is longer than the page's buffer.
+void Write_Entry_Line(TextOutput& page, const EntryLead& lead,
+                      const reminder_file::PaddedText& occasion);
 
 }  // namespace ostrevan::report

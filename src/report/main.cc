@@ -6,11 +6,13 @@
 
 #include "platform/date.h"
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
 #include "reminder_file/fault_wording.h"
+#include "reminder_file/file_names.h"
 #include "reminder_file/reminder_file.h"
 #include "report/report.h"
+#include "report/text_output.h"
 
 namespace {
 
@@ -18,42 +20,35 @@ using namespace ostrevan;
 
 platform::StandardError standard_error;
 
-constexpr char kDatesWithExtension[] = "dates.txt";
-
-// What went wrong, and why where there is more to say.
-platform::Message Saying(const char* what, int error_number) {
-  platform::Message message;
-  message << what;
-  if (error_number != 0) message << ": " << std::strerror(error_number);
-  return message;
-}
-
-// An editor that adds ".txt", on a desktop that hides it, leaves a dates.txt for dates; but
-// where anything, a link to no file say, already stands by the name dates, that is not it.
+// Where anything, a link to no file say, already stands by the name dates, a dates.txt is not it.
 void Tell_Dates_Not_Opened(int error_number) {
-  platform::Message message;
-  reminder_file::Word_System_Error(error_number, message);
-  if (error_number == ENOENT && !platform::Name_Is_Taken(reminder_file::kFileName) &&
-      platform::Exists(kDatesWithExtension)) {
-    message << "; there is a " << kDatesWithExtension << " here: name it dates";
-  }
+  const bool saved_with_extension = error_number == ENOENT &&
+                                    !platform::Name_Is_Taken(reminder_file::kFileName) &&
+                                    platform::Exists(reminder_file::kFileNameWithExtension);
+  reminder_file::Message message;
+  reminder_file::Word_Not_Opened(error_number, saved_with_extension, message);
   standard_error.Tell(message.View());
 }
 
+// What went wrong, and why where there is more to say.
 int Fail(const char* what, int error_number = 0) {
-  standard_error.Tell(Saying(what, error_number).View());
+  reminder_file::Message message;
+  message << what;
+  if (error_number != 0) message << ": " << std::strerror(error_number);
+  standard_error.Tell(message.View());
   return EXIT_FAILURE;
 }
 
 // The page waits here before it goes out; static, so that running out of memory cannot stop it.
-char page_buffer[platform::TextOutput::kDefaultBufferSize];
+char page_buffer[report::TextOutput::kDefaultBufferSize];
 
 }  // namespace
 
 int main() {
   // Without okay the switch is off; a system that fails to open it is told of.
-  if (const int error = platform::Open_And_Keep(report::kRunMarkerFileName)) {
-    return platform::Says_Absent(error) ? EXIT_SUCCESS : Fail(report::kRunMarkerFileName, error);
+  if (const int error = platform::Open_And_Keep(reminder_file::kRunMarkerFileName)) {
+    return platform::Says_Absent(error) ? EXIT_SUCCESS
+                                        : Fail(reminder_file::kRunMarkerFileName, error);
   }
 
   const std::optional<platform::date> today_date = platform::getdate();
@@ -63,7 +58,7 @@ int main() {
   if (!dates.Is_Open()) Tell_Dates_Not_Opened(dates.Open_Error());
 
   platform::StandardOutput standard_output;
-  platform::TextOutput page(standard_output, page_buffer);
+  report::TextOutput page(standard_output, page_buffer);
   const bool whole = report::Write_Reminder_Page(*today_date, dates.Is_Open() ? &dates : nullptr,
                                                  page, standard_error);
   const bool written = page.Flush();

@@ -2,14 +2,14 @@
 #include "report/report.h"
 
 #include <cstdint>
-#include <span>
+#include <optional>
 #include <string_view>
 
 #include "calendar/calendar.h"
 #include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
-#include "report/entry_lines.h"
 #include "report/listed_dates.h"
+#include "report/usual_run.h"
 
 namespace ostrevan::report {
 
@@ -26,12 +26,12 @@ constexpr std::string_view kNothingToReport = "No noted dates to report...";
 constexpr std::string_view kLineEnd = "\n";
 constexpr std::string_view kFormFeed = "\f";
 
-void Write_Line(platform::TextOutput& page, std::string_view line) {
+void Write_Line(TextOutput& page, std::string_view line) {
   page.Write_Text(line);
   page.Write_Text(kLineEnd);
 }
 
-void Write_Banner(platform::TextOutput& page, const platform::date& today_date) {
+void Write_Banner(TextOutput& page, const platform::date& today_date) {
   Write_Line(page, kTitle);
   Write_Line(page, kNotice);
   Write_Line(page, kStarLine);
@@ -43,10 +43,6 @@ void Write_Banner(platform::TextOutput& page, const platform::date& today_date) 
   Write_Line(page, kTodayTail);
 }
 
-// Entries are read a run at a time: the reader then keeps its place in the text in a register,
-// which the copies into the page could otherwise overwrite, as far as the compiler knows.
-constexpr std::size_t kEntriesAtOnce = 64;
-
 struct EntryLinesWritten {
   bool listed_any;     // at least one entry line was written
   bool read_failed;    // a read error, or a record too large to read, ended the entries
@@ -55,17 +51,21 @@ struct EntryLinesWritten {
 
 // Writes the entry line of every entry of the reminder file that `window` lists, in file order.
 EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& window,
-                                    platform::TextOutput& page,
-                                    platform::Diagnostics& diagnostics) {
+                                    TextOutput& page, platform::Diagnostics& diagnostics) {
   ListedDates listed(window);
-  reminder_file::ToldFaults faults(diagnostics);
+  reminder_file::FaultTeller faults(diagnostics);
   reminder_file::ReminderFile dates(fp, faults);
   bool listed_any = false;
-  reminder_file::Entry room[kEntriesAtOnce];
   for (;;) {
-    const std::span<const reminder_file::Entry> entries = dates.Read_Entries(room);
-    if (entries.empty()) break;
-    listed_any |= Write_Entry_Lines(page, entries, listed);
+    const UsualRun run = Write_Usual_Run(dates, listed, page);
+    listed_any |= run.listed_any;
+    if (run.read_any) continue;
+    const std::optional<reminder_file::Entry> entry = dates.Read_Entry();
+    if (!entry) break;
+    if (const EntryLead* const lead = listed.Find(entry->month, entry->day)) {
+      Write_Entry_Line(page, *lead, entry->occasion);
+      listed_any = true;
+    }
   }
   return {listed_any, dates.Failed(), dates.Out_Of_Memory()};
 }
@@ -73,7 +73,7 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
 }  // namespace
 
 bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
-                         platform::TextOutput& page, platform::Diagnostics& diagnostics) {
+                         TextOutput& page, platform::Diagnostics& diagnostics) {
   const std::int16_t start_warn = 14;
   bool ReportFlag = false;
   const int year = today_date.da_year;

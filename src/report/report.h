@@ -3,20 +3,16 @@
 
 #include "platform/date.h"
 #include "platform/diagnostics.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "platform/files.h"
+#include "report/text_output.h"
 
 namespace ostrevan::report {
-
-// Only when this file exists does a run go ahead.
-inline constexpr char kRunMarkerFileName[] = "okay";
 
 // Writes the whole page for `today_date` to `page`, listing the noted dates read from `fp`, the
 // reminder file, which is null when it could not be opened. What the
 // user should know of the file goes to `diagnostics`. False when memory ran out before the page
 // was whole: it then holds what it had so far.
 [[nodiscard]] bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
-                                       platform::TextOutput& page,
-                                       platform::Diagnostics& diagnostics);
+                                       TextOutput& page, platform::Diagnostics& diagnostics);
 
 }  // namespace ostrevan::report

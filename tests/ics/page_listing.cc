@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "ics/record_uids.h"
-#include "platform/text_input.h"
-#include "platform/text_output.h"
+#include "platform/files.h"
 #include "reminder_file/reminder_file.h"
 #include "report/report.h"
 #include "test_streams.h"
@@ -56,19 +55,14 @@ int main(int argc, char** argv) {
   reminder_file::ReminderFile reader(file, ignored);
   ics::RecordNames names;
   std::map<std::pair<int, int>, std::vector<std::string>> names_of_date;
-  reminder_file::Entry room[64];
-  for (;;) {
-    const auto entries = reader.Read_Entries(room);
-    if (entries.empty()) break;
-    for (const auto& entry : entries) {
-      const ics::RecordName name =
-          names.Name(ics::Record_Hash(entry.occasion.View(), entry.month, entry.day));
-      char text[40];
-      std::snprintf(text, sizeof text, "%016llx-%u", static_cast<unsigned long long>(name.hash),
-                    name.identical_before);
-      names_of_date[{entry.month, entry.day}].push_back(text);
-    }
-  }
+  testing::Read_Every_Entry(reader, [&](const reminder_file::Entry& entry) {
+    const ics::RecordName name =
+        names.Name(ics::Record_Hash(entry.occasion.View(), entry.month, entry.day));
+    char text[40];
+    std::snprintf(text, sizeof text, "%016llx-%u", static_cast<unsigned long long>(name.hash),
+                  name.identical_before);
+    names_of_date[{entry.month, entry.day}].push_back(text);
+  });
   // A file of one record for each month and day, the page's entry lines then naming them.
   std::string dates;
   std::vector<std::pair<int, int>> dates_in_order;

@@ -1,6 +1,5 @@
-// Text output: the platform's line end, whole lines in each write, and one remembered failure;
-// standard output taking part of a write.
-#include "platform/text_output.h"
+// Text output: the platform's line end, whole lines in each write, and one remembered failure.
+#include "report/text_output.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +11,7 @@
 
 #include "test_streams.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
-namespace ostrevan::platform {
+namespace ostrevan::report {
 namespace {
 
 using ostrevan::testing::BufferedOutput;
@@ -90,9 +84,10 @@ TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
           expected += line + end;
           // A line put in place, or written as text where there is no room for it.
           const std::string reserved_line = std::string(length % 150, '=') + "\n";
-          if (char* const room = out->Reserve(reserved_line.size())) {
+          if (const std::span<char> room = out->Reserve(reserved_line.size()); !room.empty()) {
             EXPECT_EQ(line_end, LineEnd::kLineFeed);
-            std::memcpy(room, reserved_line.data(), reserved_line.size());
+            EXPECT_GE(room.size(), reserved_line.size());
+            std::memcpy(room.data(), reserved_line.data(), reserved_line.size());
             out->Commit(reserved_line.size());
           } else {
             EXPECT_TRUE(line_end != LineEnd::kLineFeed || reserved_line.size() > buffer_size);
@@ -137,27 +132,5 @@ TEST(TextOutput, FailsWhenTheOneWriteOfAPageFailsPartWay) {
   }
 }
 
-#ifndef _WIN32
-// The pipe takes a part, then fails with EAGAIN: a short count is no success.
-TEST(StandardOutput, FailsAWriteThatTheSystemTakesOnlyPartOf) {
-  std::string text;
-  for (int i = 0; text.size() < 1024 * 1024; ++i) text += "line " + std::to_string(i) + "\n";
-  testing::PipeInPlaceOf pipe_output(STDOUT_FILENO);
-  pipe_output.Make_Non_Blocking();
-  StandardOutput output;
-  // Checked once standard output is back, where failures are told.
-  const bool first = output.Write(text.data(), 100);
-  const bool rest = output.Write(text.data() + 100, text.size() - 100);
-  const int error_number = errno;
-  const std::string written = pipe_output.Written();
-  EXPECT_TRUE(first);
-  EXPECT_FALSE(rest);
-  EXPECT_EQ(error_number, EAGAIN);
-  EXPECT_GT(written.size(), 100u);
-  EXPECT_LT(written.size(), text.size());
-  EXPECT_EQ(written, text.substr(0, written.size()));
-}
-#endif
-
 }  // namespace
-}  // namespace ostrevan::platform
+}  // namespace ostrevan::report

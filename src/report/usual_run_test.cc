@@ -1,6 +1,7 @@
 // The quick reading of the usual record held against the rule-by-rule reading of the same text:
-// wherever the quick one takes a record, the rules read the same entry from it.
-#include "reminder_file/record_grammar.h"
+// wherever the quick one takes a record, the rules read the same entry from it; and the usual
+// run's entry lines, put in place as blocks, held against those written one at a time.
+#include "report/usual_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace ostrevan::reminder_file {
+#include "test_streams.h"
+
+namespace ostrevan::report {
 namespace {
+
+using namespace reminder_file;
 
 // Reads the text both ways, with sentinels past its end as the reader puts them; returns whether
 // the quick reading took a record.
@@ -87,5 +92,46 @@ TEST(RecordGrammar, QuickReadingFindsEachSeparatorWhereItStands) {
   }
 }
 
+std::string With_Line_End(std::string_view text, LineEnd line_end) {
+  std::string converted;
+  for (const char c : text) {
+    converted += c == '\n' && line_end != LineEnd::kLineFeed ? "\r\n" : std::string(1, c);
+  }
+  return converted;
+}
+
+// Ten thousand records of every occasion length the quick reading takes, some not listed, and
+// records of other forms among them: the page's lines, through buffers whose end and whose room
+// for a line fall everywhere, with either line end, are those written one at a time.
+TEST(UsualRun, WritesTheLinesThatOneAtATimeWrites) {
+  // Today is 10 April 2026, day 100.
+  ListedDates listed(Window{100, 2026, 14});
+  std::string dates = "First;4;10\n";
+  std::string expected = "4 10 ---> 0 days before First\n";
+  for (int i = 0; i < 10000; ++i) {
+    const int day = 8 + i % 20;
+    const std::string occasion = i % 13 == 0 ? "Two\nlines" + std::string(i % 7, '-')
+                                 : i % 17 == 0
+                                     ? std::string(70, '.')
+                                     : std::string(1 + i % 61, static_cast<char>('a' + i % 26));
+    dates += occasion + ";4;" + std::to_string(day) + "\n";
+    if (const EntryLead* const lead = listed.Find(4, static_cast<std::int16_t>(day))) {
+      expected += std::string(lead->text, lead->length) + occasion + "\n";
+    }
+  }
+  const std::string closing = "*****************************************************\n\f";
+  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
+    for (const std::size_t buffer_size : {std::size_t{112}, std::size_t{113}, std::size_t{200},
+                                          std::size_t{331}, TextOutput::kDefaultBufferSize}) {
+      const testing::PageRun run = testing::Run_Page(dates, 2026, 4, 10, line_end,
+                                                     testing::MemorySource::kNever, buffer_size);
+      const std::string header_end = With_Line_End(" ---------------------\n", line_end);
+      const std::size_t lines_start = run.page.find(header_end) + header_end.size();
+      ASSERT_EQ(run.page.substr(lines_start), With_Line_End(expected + closing, line_end))
+          << "buffer of " << buffer_size;
+    }
+  }
+}
+
 }  // namespace
-}  // namespace ostrevan::reminder_file
+}  // namespace ostrevan::report

@@ -1,59 +1,15 @@
 // Buffered text output with the platform's line end and one error check at the end.
-#include "platform/text_output.h"
+#include "report/text_output.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 #include <cstring>
 #include <string_view>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+namespace ostrevan::report {
 
-namespace ostrevan::platform {
-
-StandardOutput::StandardOutput() {
-#ifdef _WIN32
-  _setmode(kDescriptor, _O_BINARY);
-#endif
-}
-
-bool StandardOutput::Write(const char* data, std::size_t size) {
-  // A write may take only a part, as where a file's size limit falls inside it: the rest is
-  // offered again, until a write fails.
-  while (size > 0) {
-#ifdef _WIN32
-    const int written =
-        _write(kDescriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-    const ssize_t written = write(kDescriptor, data, std::min<std::size_t>(size, SSIZE_MAX));
-    if (written < 0 && errno == EINTR) continue;
-#endif
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool StandardOutput::Close() {
-#ifdef _WIN32
-  return _close(kDescriptor) == 0;
-#else
-  return close(kDescriptor) == 0;
-#endif
-}
-
-TextOutput::TextOutput(ByteSink& sink, std::span<char> buffer, LineEnd line_end)
+TextOutput::TextOutput(platform::ByteSink& sink, std::span<char> buffer, LineEnd line_end)
     : sink_(sink), line_end_(line_end), buffer_(buffer.data()), buffer_size_(buffer.size()) {}
 
 void TextOutput::Write_Text_Slowly(std::string_view text) {
@@ -107,4 +63,4 @@ bool TextOutput::Flush() {
   return error_number_ == 0;
 }
 
-}  // namespace ostrevan::platform
+}  // namespace ostrevan::report
