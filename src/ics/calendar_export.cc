@@ -163,21 +163,19 @@ class CalendarWriter {
 
 }  // namespace
 
-bool Write_Calendar(platform::ByteSource* dates, std::int64_t stamp, report::TextOutput& out,
-                    platform::Diagnostics& diagnostics) {
+Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, report::TextOutput& out,
+                      platform::Diagnostics& diagnostics) {
   CalendarWriter writer(out, stamp);
-  if (!writer.Ready()) return false;
+  if (!writer.Ready()) return Export::kOutOfMemory;
   writer.Begin();
-  if (dates != nullptr) {
-    reminder_file::FaultTeller faults(diagnostics);
-    reminder_file::ReminderFile file(*dates, faults);
-    while (const std::optional<reminder_file::Entry> entry = file.Read_Entry()) {
-      writer.Record(*entry);
-    }
-    if (file.Out_Of_Memory()) return false;
+  reminder_file::FaultTeller faults(diagnostics);
+  reminder_file::ReminderFile file(dates, faults);
+  while (const std::optional<reminder_file::Entry> entry = file.Read_Entry()) {
+    writer.Record(*entry);
   }
+  if (file.Out_Of_Memory()) return Export::kOutOfMemory;
   writer.End();
-  return true;
+  return file.Failed() ? Export::kPartOnly : Export::kWhole;
 }
 
 }  // namespace ostrevan::ics

@@ -10,11 +10,16 @@
 
 namespace ostrevan::ics {
 
-// Writes the calendar of the records read from `dates`, which is null when it could not be
-// opened, to `out`, which writes line feeds as they are, stamped `stamp` (seconds since 1970, in
-// UTC). What the user should know of the file goes to `diagnostics`, as the page tells it. False
-// when memory ran out before the calendar was whole: it then holds the events so far, unended.
-[[nodiscard]] bool Write_Calendar(platform::ByteSource* dates, std::int64_t stamp,
-                                  report::TextOutput& out, platform::Diagnostics& diagnostics);
+enum class Export {
+  kWhole,
+  kPartOnly,    // a read error, or a record too large, ended the records before the file did
+  kOutOfMemory  // before the calendar was whole: it then holds the events so far, unended
+};
+
+// Writes the calendar of the records read from `dates` to `out`, which writes line feeds as they
+// are, stamped `stamp` (seconds since 1970, in UTC). What the user should know of the file goes
+// to `diagnostics`, as the page tells it.
+[[nodiscard]] Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp,
+                                    report::TextOutput& out, platform::Diagnostics& diagnostics);
 
 }  // namespace ostrevan::ics

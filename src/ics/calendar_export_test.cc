@@ -25,17 +25,18 @@ using namespace std::chrono;
 struct Written {
   std::string calendar;
   std::vector<std::string> told;
-  bool whole;
+  ics::Export end;
 };
 
-Written Calendar_Of(const std::string& dates, std::int64_t stamp = 0) {
-  testing::MemorySource source(dates);
+Written Calendar_Of(const std::string& dates, std::int64_t stamp = 0,
+                    std::size_t fail_at = testing::MemorySource::kNever) {
+  testing::MemorySource source(dates, testing::MemorySource::kNever, fail_at);
   testing::StringSink sink;
   testing::DiagnosticsLog log;
   testing::BufferedOutput out(sink);
-  const bool whole = ics::Write_Calendar(&source, stamp, *out, log);
+  const ics::Export end = ics::Write_Calendar(source, stamp, *out, log);
   EXPECT_TRUE(out->Flush());
-  return {sink.bytes(), log.lines(), whole};
+  return {sink.bytes(), log.lines(), end};
 }
 
 // The content lines of a calendar, unfolded.
@@ -349,7 +350,7 @@ TEST(CalendarTells, WhatThePageTellsOfTheSameFile) {
     testing::BufferedOutput page(sink);
     ASSERT_TRUE(report::Write_Reminder_Page({2027, 1, 1}, &source, *page, page_told));
     const Written written = Calendar_Of(dates);
-    EXPECT_TRUE(written.whole);
+    EXPECT_EQ(written.end, ics::Export::kWhole);
     EXPECT_FALSE(page_told.lines().empty()) << dates;
     EXPECT_EQ(written.told, page_told.lines()) << dates;
   }
@@ -362,6 +363,19 @@ TEST(CalendarOfRecords, ListsTheRecordsBeforeOneThatEndsTheReading) {
   EXPECT_EQ(events[0].start, "19710105");
   EXPECT_TRUE(Events_Of(Calendar_Of("").calendar).empty());
   EXPECT_TRUE(Events_Of(Calendar_Of("Never;1;-5\nNor;13;1\n").calendar).empty());
+}
+
+// A read error is told as the page tells it, and the calendar of the records before it is no
+// whole export, so that it replaces no earlier one.
+TEST(CalendarOfRecords, IsOnlyPartOfTheFileAfterAReadError) {
+  const std::string dates = "A;1;5\nB;2;6\nC;3;7\n";
+  const Written written = Calendar_Of(dates, 0, 8);
+  EXPECT_EQ(written.end, ics::Export::kPartOnly);
+  ASSERT_EQ(written.told.size(), 1u);
+  const std::vector<Event> events = Events_Of(written.calendar);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].summary, "A");
+  EXPECT_EQ(Calendar_Of(dates).end, ics::Export::kWhole);
 }
 
 }  // namespace

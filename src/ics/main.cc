@@ -45,16 +45,20 @@ int main() {
   const std::int64_t stamp =
       ics::Calendar_Stamp(std::getenv("SOURCE_DATE_EPOCH"), reminder_file::kFileName);
   platform::FileSource dates(reminder_file::kFileName);
-  if (!dates.Is_Open()) Tell_Dates_Not_Opened(dates.Open_Error());
+  // Unlike the page, which says so on paper, an export without its records fails: a calendar
+  // that takes the file again would otherwise lose their events.
+  if (!dates.Is_Open()) {
+    Tell_Dates_Not_Opened(dates.Open_Error());
+    return EXIT_FAILURE;
+  }
 
   platform::StandardOutput standard_output;
   // Its lines end in carriage return and line feed on every system, as iCalendar's do.
   report::TextOutput calendar(standard_output, calendar_buffer, report::LineEnd::kLineFeed);
-  const bool whole =
-      ics::Write_Calendar(dates.Is_Open() ? &dates : nullptr, stamp, calendar, standard_error);
+  const ics::Export export_end = ics::Write_Calendar(dates, stamp, calendar, standard_error);
   const bool written = calendar.Flush();
-  if (!whole) return Fail("out of memory");
+  if (export_end == ics::Export::kOutOfMemory) return Fail("out of memory");
   if (!written) return Fail("write error", calendar.Error_Number());
   if (!standard_output.Close()) return Fail("write error", errno);
-  return EXIT_SUCCESS;
+  return export_end == ics::Export::kWhole ? EXIT_SUCCESS : EXIT_FAILURE;
 }

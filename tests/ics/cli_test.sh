@@ -20,15 +20,17 @@ check() {
   [ "$(cat err)" == "$told" ] || fail "$name: told '$(cat err)', not '$told'"
 }
 
-check "no dates" 0 "ostrevan: dates: No such file or directory" "$program"
-[ "$(tr -d '\r' <out)" == $'BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:-//The Ostrevan developers//ostrevan-ics//EN\nCALSCALE:GREGORIAN\nEND:VCALENDAR' ] ||
-  fail "no dates: the calendar is not an empty one: $(cat out)"
+# Without its records the export fails and writes nothing, so that no kept calendar is emptied.
+check "no dates" 1 "ostrevan: dates: No such file or directory" "$program"
+[ ! -s out ] || fail "no dates: a calendar was written: $(cat out)"
 touch dates.txt
-check "dates.txt only" 0 "ostrevan: dates: No such file or directory; there is a dates.txt here: name it dates" "$program"
+check "dates.txt only" 1 "ostrevan: dates: No such file or directory; there is a dates.txt here: name it dates" "$program"
 printf 'Mum;3;4\nTypo;12,3\n' >dates
 check "a typo, no okay" 0 "ostrevan: dates:2: no ';' right after the month, found ',' in \"Typo;12,\"; the records from it on were not read" "$program"
 grep -q '^SUMMARY:Mum' out || fail "a typo: the record before it has no event"
 check "arguments" 0 "ostrevan: dates:2: no ';' right after the month, found ',' in \"Typo;12,\"; the records from it on were not read" "$program" --help -x
+mkdir -p folder/dates
+check "dates a folder" 1 "ostrevan: dates: Is a directory" sh -c "cd folder && exec '$program'"
 touch -d '2026-05-04 03:02:01 UTC' dates
 env -u SOURCE_DATE_EPOCH "$program" 2>/dev/null | grep -q $'^DTSTAMP:20260504T030201Z\r$' ||
   fail "the time dates was changed is not the stamp"
