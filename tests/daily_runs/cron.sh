@@ -4,9 +4,10 @@
 # folder made by the README's line from the examples, and lp a stand-in that keeps what it is
 # given: the page arrives whole, nothing arrives without okay or on a day with nothing listed
 # (the README's print-only line), and a run that fails sends nothing and says so in the log, after
-# the date, and in cron's mail where a mail system is installed. Each case has a cron of its own,
-# in private namespaces over a throwaway /usr, /var and /etc, and all run at once, within about 70
-# seconds.
+# the date, and in cron's mail where a mail system is installed. The README's line for the
+# calendar replaces the kept calendar with the export, and keeps it where dates is missing. Each
+# case has a cron of its own, in private namespaces over a throwaway /usr, /var and /etc, and all
+# run at once, within about 70 seconds.
 # Usage: cron.sh BUILD_DIR README [DEB]   (as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,6 +27,8 @@ cases=(
   "print-only line, entries|/usr/local|yes|print-only|example|the page"
   "print-only line, entries, ~/.local|~/.local|yes|print-only|example|the page"
   "print-only line, nothing listed|/usr/local|yes|print-only|empty|nothing"
+  "the calendar's line, ~/.local|~/.local|yes|calendar|example|the calendar"
+  "the calendar's line, no dates|/usr/local|yes|calendar|none|the calendar kept"
 )
 
 if [ -z "${OSTREVAN_CRON_CASE:-}" ]; then
@@ -84,6 +87,10 @@ case $installed in
 esac
 readme_copy "$readme" "$examples"
 [ "$dates" != empty ] || : >/root/reminders/dates
+[ "$dates" != none ] || rm /root/reminders/dates
+# The calendar a sync client shares, from an earlier morning.
+mkdir /root/Sync
+echo "an earlier calendar" >/root/Sync/noted-dates.ics
 [ "$okay" == yes ] || rm /root/reminders/okay
 
 faked_clock=("LD_PRELOAD=$(find /usr/lib -name libfaketime.so.1 | head -n 1)" FAKETIME=+1000000y)
@@ -100,6 +107,10 @@ if [ "$job" == print-only ]; then
   readme_line=$(grep -E "^ *30 7 \\* \\* \\* .*days before" "$readme" | sed 's/^ *//')
   [ -n "$readme_line" ] || { echo "the README has no print-only crontab line"; exit 1; }
   replacement=${readme_line#30 7 \* \* \* }
+elif [ "$job" == calendar ]; then
+  readme_line=$(grep -E '^45 7 \* \* \* .*ostrevan-ics' "$readme")
+  [ -n "$readme_line" ] || { echo "the README has no crontab line for the calendar"; exit 1; }
+  replacement=${readme_line#45 7 \* \* \* }
 else
   replacement=${job_line#30 7 \* \* \* }
 fi
@@ -134,6 +145,16 @@ case $expected in
     [ "$(echo "$jobs" | wc -w)" == 1 ] || { echo "printed: $(echo "$jobs" | wc -w) jobs"; exit 1; }
     [ "$(cat "$jobs"; echo x)" == "$page" ] || { echo "the printed page differs:"; od -c "$jobs" | head; exit 1; }
     [ -z "$told" ] || { echo "the log says: $told"; exit 1; }
+    ;;
+  "the calendar")
+    calendar=$(cd /root/reminders && PATH=/root/.local/bin:$PATH ostrevan-ics; echo x)
+    [ "$(cat /root/Sync/noted-dates.ics; echo x)" == "$calendar" ] ||
+      { echo "the kept calendar differs:"; head -c 300 /root/Sync/noted-dates.ics; exit 1; }
+    grep -q '^BEGIN:VEVENT' /root/Sync/noted-dates.ics || { echo "the calendar has no event"; exit 1; }
+    ;;
+  "the calendar kept")
+    [ "$(cat /root/Sync/noted-dates.ics)" == "an earlier calendar" ] ||
+      { echo "the kept calendar was replaced:"; head -c 300 /root/Sync/noted-dates.ics; exit 1; }
     ;;
   nothing)
     [ -z "$jobs" ] || { echo "printed:"; od -c $jobs | head; exit 1; }
