@@ -17,7 +17,7 @@
 # package is built with DEB_BUILD_OPTIONS=nocheck, the RPM with --nocheck: the tests change no
 # byte of them, and reprotest builds the Debian package with its tests. RPM_TOPDIR, an existing
 # folder, is the _topdir the RPMs are built at, FOLDER's own mounted there in a mount namespace of
-# their own (as root): the source RPM keeps its spec with the build's folders (see PACKAGING.md).
+# their own (as root): the source RPM keeps its spec file with the build's folders (see PACKAGING.md).
 set -euo pipefail
 source_tree=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 folder=$(realpath -m "$1")
@@ -89,7 +89,7 @@ for package in "${packages[@]}"; do
       [ -e "$tarball" ] || built tarball bash packaging/release.sh HEAD "$folder/tarball"
       rpm=$(dirname "$tree")/rpm
       mkdir -p "$rpm/SOURCES" "$rpm/tmp"
-      # The source RPM keeps the modes of the spec and the sources as they are: 0644, as the
+      # The source RPM keeps the modes of the spec file and the sources as they are: 0644, as the
       # tarball's are, whatever the umask.
       install -m 0644 "$tarball" "$rpm/SOURCES/"
       install -m 0644 packaging/rpm/ostrevan.spec "$rpm/ostrevan.spec"

@@ -17,7 +17,7 @@ cp build-tarball/SHA256SUMS "$tarball" build-release-hardened/ostrevan_"$version
   build-windows/ostrevan-"$version"-windows-x86_64.msi build-reproducible/first/
 
 # Again, from a clone of the commit, with every variation at once. The RPMs are built at the same
-# _topdir, as Fedora's builders build them: the source RPM keeps its spec with its folders. The
+# _topdir, as Fedora's builders build them: the source RPM keeps its spec file with its folders. The
 # Debian package's second build is reprotest's, below.
 PACKAGES="tarball cpack-deb rpm windows" RPM_TOPDIR=$PWD/build-rpm \
   bash packaging/rebuild.sh build-reproducible/again all >/dev/null
