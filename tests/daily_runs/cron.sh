@@ -147,7 +147,8 @@ case $expected in
     [ -z "$told" ] || { echo "the log says: $told"; exit 1; }
     ;;
   "the calendar")
-    calendar=$(cd /root/reminders && PATH=/root/.local/bin:$PATH ostrevan-ics; echo x)
+    # Stamped as cron's run stamps it, by the time dates was changed.
+    calendar=$(cd /root/reminders && PATH=/root/.local/bin:$PATH env -u SOURCE_DATE_EPOCH ostrevan-ics; echo x)
     [ "$(cat /root/Sync/noted-dates.ics; echo x)" == "$calendar" ] ||
       { echo "the kept calendar differs:"; head -c 300 /root/Sync/noted-dates.ics; exit 1; }
     grep -q '^BEGIN:VEVENT' /root/Sync/noted-dates.ics || { echo "the calendar has no event"; exit 1; }
