@@ -205,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto same_run = [&](const PageRun& other) {
     return other.page == run.page && other.told == run.told;
   };
-  const auto lf = ostrevan::report::LineEnd::kLineFeed;
+  const auto lf = ostrevan::shared::LineEnd::kLineFeed;
   Check(same_run(Run_Page(bytes, year, month, day, lf, 1)), "one-byte reads change nothing");
   // A small buffer puts its edge at every place in the records.
   const Records records = Read_Records(bytes);

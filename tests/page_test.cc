@@ -9,7 +9,7 @@
 #include <string>
 
 #include "report/report.h"
-#include "report/text_output.h"
+#include "shared/text_output.h"
 #include "test_streams.h"
 
 namespace ostrevan {
@@ -31,7 +31,7 @@ std::optional<std::string> Read_File(const std::string& path) {
 }
 
 std::string With_Platform_Line_Ends(const std::string& page) {
-  if (report::kPlatformLineEnd == report::LineEnd::kLineFeed) return page;
+  if (shared::kPlatformLineEnd == shared::LineEnd::kLineFeed) return page;
   std::string converted;
   for (char c : page) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
   return converted;
@@ -49,7 +49,7 @@ TEST_P(Page, MatchesItsFixture) {
   }
   testing::StringSink sink;
   testing::DiagnosticsLog log;
-  testing::BufferedOutput page(sink, report::kPlatformLineEnd);
+  testing::BufferedOutput page(sink, shared::kPlatformLineEnd);
   ASSERT_TRUE(report::Write_Reminder_Page(c.today, dates ? &*dates : nullptr, *page, log));
   ASSERT_TRUE(page->Flush());
   EXPECT_EQ(sink.bytes(), With_Platform_Line_Ends(*expected));

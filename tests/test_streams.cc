@@ -52,7 +52,7 @@ bool StringSink::Write(const char* data, std::size_t size) {
   return true;
 }
 
-BufferedOutput::BufferedOutput(platform::ByteSink& sink, report::LineEnd line_end,
+BufferedOutput::BufferedOutput(platform::ByteSink& sink, shared::LineEnd line_end,
                                std::size_t buffer_size)
     : memory_(buffer_size + kGuardBytes, kGuard),
       buffer_size_(buffer_size),
@@ -108,7 +108,7 @@ std::string PipeInPlaceOf::Written() {
 }
 #endif
 
-PageRun Run_Page(const std::string& dates, int year, int month, int day, report::LineEnd line_end,
+PageRun Run_Page(const std::string& dates, int year, int month, int day, shared::LineEnd line_end,
                  std::size_t piece_size, std::size_t buffer_size) {
   StringSink sink;
   DiagnosticsLog log;
@@ -122,7 +122,7 @@ PageRun Run_Page(const std::string& dates, int year, int month, int day, report:
 }
 
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     report::LineEnd line_end, std::size_t piece_size) {
+                     shared::LineEnd line_end, std::size_t piece_size) {
   return Run_Page(dates, year, month, day, line_end, piece_size).page;
 }
 

@@ -13,8 +13,8 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "reminder_file/reminder_file.h"
-#include "report/text_output.h"
 #include "report/usual_run.h"
+#include "shared/text_output.h"
 
 namespace ostrevan::testing {
 
@@ -88,20 +88,20 @@ class DiagnosticsLog final : public platform::Diagnostics {
 class BufferedOutput {
  public:
   explicit BufferedOutput(platform::ByteSink& sink,
-                          report::LineEnd line_end = report::LineEnd::kLineFeed,
-                          std::size_t buffer_size = report::TextOutput::kDefaultBufferSize);
+                          shared::LineEnd line_end = shared::LineEnd::kLineFeed,
+                          std::size_t buffer_size = shared::TextOutput::kDefaultBufferSize);
   BufferedOutput(const BufferedOutput&) = delete;
   BufferedOutput& operator=(const BufferedOutput&) = delete;
   ~BufferedOutput();
-  report::TextOutput& operator*() { return output_; }
-  report::TextOutput* operator->() { return &output_; }
+  shared::TextOutput& operator*() { return output_; }
+  shared::TextOutput* operator->() { return &output_; }
 
  private:
   static constexpr std::size_t kGuardBytes = 256;
   static constexpr char kGuard = '\x5a';
   std::vector<char> memory_;
   const std::size_t buffer_size_;
-  report::TextOutput output_;
+  shared::TextOutput output_;
 };
 
 #ifndef _WIN32
@@ -136,13 +136,13 @@ struct PageRun {
   bool whole;                     // the page was written whole
 };
 PageRun Run_Page(const std::string& dates, int year, int month, int day,
-                 report::LineEnd line_end = report::LineEnd::kLineFeed,
+                 shared::LineEnd line_end = shared::LineEnd::kLineFeed,
                  std::size_t piece_size = MemorySource::kNever,
-                 std::size_t buffer_size = report::TextOutput::kDefaultBufferSize);
+                 std::size_t buffer_size = shared::TextOutput::kDefaultBufferSize);
 
 // Just the page of Run_Page.
 std::string Page_For(const std::string& dates, int year, int month, int day,
-                     report::LineEnd line_end = report::LineEnd::kLineFeed,
+                     shared::LineEnd line_end = shared::LineEnd::kLineFeed,
                      std::size_t piece_size = MemorySource::kNever);
 
 // Reads every entry of `file` as the page does, handing each to `keep`: the usual records ahead

@@ -99,7 +99,7 @@ void Put_Text(ContentLines& lines, std::string_view property, std::string_view o
 
 class CalendarWriter {
  public:
-  CalendarWriter(report::TextOutput& out, std::int64_t stamp)
+  CalendarWriter(shared::TextOutput& out, std::int64_t stamp)
       : lines_(out), stamp_(Stamp_Line(stamp)) {}
 
   void Begin() {
@@ -163,7 +163,7 @@ class CalendarWriter {
 
 }  // namespace
 
-Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, report::TextOutput& out,
+Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, shared::TextOutput& out,
                       platform::Diagnostics& diagnostics) {
   CalendarWriter writer(out, stamp);
   if (!writer.Ready()) return Export::kOutOfMemory;

@@ -6,7 +6,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/files.h"
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 namespace ostrevan::ics {
 
@@ -20,6 +20,6 @@ enum class Export {
 // are, stamped `stamp` (seconds since 1970, in UTC). What the user should know of the file goes
 // to `diagnostics`, as the page tells it.
 [[nodiscard]] Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp,
-                                    report::TextOutput& out, platform::Diagnostics& diagnostics);
+                                    shared::TextOutput& out, platform::Diagnostics& diagnostics);
 
 }  // namespace ostrevan::ics

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 namespace ostrevan::ics {
 
@@ -14,7 +14,7 @@ class ContentLines {
   static constexpr std::size_t kMostOctets = 75;
 
   // `out` writes line feeds as they are.
-  explicit ContentLines(report::TextOutput& out) : out_(out) {}
+  explicit ContentLines(shared::TextOutput& out) : out_(out) {}
 
   // Adds `piece`, one character or escape that is not to be split, or text of these, to the line.
   void Put(std::string_view piece) {
@@ -55,7 +55,7 @@ class ContentLines {
   static constexpr std::string_view kLineEnd = "\r\n";
   static constexpr std::string_view kFold = "\r\n ";
 
-  report::TextOutput& out_;
+  shared::TextOutput& out_;
   std::size_t used_ = 0;
 };
 

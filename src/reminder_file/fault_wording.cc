@@ -7,8 +7,8 @@
 
 #include "calendar/calendar.h"
 #include "reminder_file/encoding.h"
-#include "reminder_file/file_names.h"
 #include "reminder_file/quoting.h"
+#include "shared/file_names.h"
 
 namespace ostrevan::reminder_file {
 
@@ -50,7 +50,7 @@ std::string_view Record_And_Following(const Fault& fault) {
 }
 
 void Name_Line(Message& message, const Fault& fault) {
-  message << kFileName << ':' << fault.line << ": ";
+  message << shared::kFileName << ':' << fault.line << ": ";
 }
 
 // Where the fault was seen on a later line than the record begins, that line too.
@@ -82,7 +82,7 @@ void Word_Number(Message& message, const Fault& fault, std::string_view what) {
 }
 
 void Word_System_Error(int error_number, Message& message) {
-  message << kFileName << ": " << std::strerror(error_number);
+  message << shared::kFileName << ": " << std::strerror(error_number);
 }
 
 std::string_view Plural(std::uint64_t count, std::string_view one, std::string_view more) {
@@ -94,7 +94,8 @@ std::string_view Plural(std::uint64_t count, std::string_view one, std::string_v
 void Word_Fault(const Fault& fault, Message& message) {
   if (Ends_The_Entries(fault.kind) && fault.first_record &&
       Looks_Like_Utf16(Record_And_Following(fault))) {
-    message << kFileName << ": the file is UTF-16 text, which is not read; save it as UTF-8";
+    message << shared::kFileName
+            << ": the file is UTF-16 text, which is not read; save it as UTF-8";
     return;
   }
   switch (fault.kind) {
@@ -164,7 +165,8 @@ void Word_Fault(const Fault& fault, Message& message) {
 void Word_Not_Opened(int error_number, bool saved_with_extension, Message& message) {
   Word_System_Error(error_number, message);
   if (saved_with_extension) {
-    message << "; there is a " << kFileNameWithExtension << " here: name it " << kFileName;
+    message << "; there is a " << shared::kFileNameWithExtension << " here: name it "
+            << shared::kFileName;
   }
 }
 
@@ -183,14 +185,15 @@ void FaultTeller::Entries_Ended() {
   if (passed_over_ > kEachTold) {
     const std::uint64_t more = passed_over_ - kEachTold;
     Message message;
-    message << kFileName << ": " << more << Plural(more, " more record was", " more records were")
+    message << shared::kFileName << ": " << more
+            << Plural(more, " more record was", " more records were")
             << " passed over, never to be listed";
     diagnostics_.Tell(message.View());
   }
   if (occasions_of_lines_ > kEachTold) {
     const std::uint64_t more = occasions_of_lines_ - kEachTold;
     Message message;
-    message << kFileName << ": " << more
+    message << shared::kFileName << ": " << more
             << Plural(more, " more occasion runs", " more occasions run")
             << " over more than one line";
     diagnostics_.Tell(message.View());

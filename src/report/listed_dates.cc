@@ -58,7 +58,7 @@ std::optional<EntryLead> ListedDates::Work_Out(std::int16_t month, std::int16_t 
   return EntryLead(month, day, gap);
 }
 
-void Write_Entry_Line(TextOutput& page, const EntryLead& lead,
+void Write_Entry_Line(shared::TextOutput& page, const EntryLead& lead,
                       const reminder_file::PaddedText& occasion) {
   // With room for each line feed to become two bytes.
   page.Keep_Together(lead.length + 2 * occasion.size() + 2);

@@ -8,7 +8,7 @@
 
 #include "calendar/calendar.h"
 #include "reminder_file/padded_text.h"
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 namespace ostrevan::report {
 
@@ -69,7 +69,7 @@ class ListedDates {
 
 // Writes the entry line of `lead` and `occasion`, plainly. Its lines go out together, unless the
 // entry is longer than the page's buffer.
-void Write_Entry_Line(TextOutput& page, const EntryLead& lead,
+void Write_Entry_Line(shared::TextOutput& page, const EntryLead& lead,
                       const reminder_file::PaddedText& occasion);
 
 }  // namespace ostrevan::report

@@ -112,10 +112,10 @@ class ReaderText {
   std::size_t size_;
 };
 
-std::string With_Line_End(std::string_view text, LineEnd line_end) {
+std::string With_Line_End(std::string_view text, shared::LineEnd line_end) {
   std::string converted;
   for (const char c : text)
-    converted += c == '\n' && line_end != LineEnd::kLineFeed ? "\r\n" : std::string(1, c);
+    converted += c == '\n' && line_end != shared::LineEnd::kLineFeed ? "\r\n" : std::string(1, c);
   return converted;
 }
 
@@ -140,7 +140,7 @@ TEST(EntryLines, WritesLinesAtTheirBlocksEdgesThroughSmallBuffers) {
   for (std::size_t buffer_size = 200; buffer_size <= 480; ++buffer_size) {
     StringSink sink;
     {
-      BufferedOutput page(sink, LineEnd::kLineFeed, buffer_size);
+      BufferedOutput page(sink, shared::LineEnd::kLineFeed, buffer_size);
       for (int round = 0; round < 3; ++round) {
         for (const auto& [lead, occasion] : lines) Write_Entry_Line(*page, lead, occasion);
         // An odd byte between rounds moves where the next lines fall.
@@ -160,7 +160,8 @@ TEST(EntryLines, KeepsTheLinesOfOneEntryTogether) {
   EntryLead lead;
   std::memcpy(lead.text, "12 30 ---> 2 days before ", 25);
   lead.length = 25;
-  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
+  for (const shared::LineEnd line_end :
+       {shared::LineEnd::kLineFeed, shared::LineEnd::kCarriageReturnLineFeed}) {
     for (const std::size_t occasion_length : {9, 118}) {
       const PaddedText occasion = occasions.Slice(0, occasion_length);
       const std::string entry = With_Line_End(

@@ -26,12 +26,12 @@ constexpr std::string_view kNothingToReport = "No noted dates to report...";
 constexpr std::string_view kLineEnd = "\n";
 constexpr std::string_view kFormFeed = "\f";
 
-void Write_Line(TextOutput& page, std::string_view line) {
+void Write_Line(shared::TextOutput& page, std::string_view line) {
   page.Write_Text(line);
   page.Write_Text(kLineEnd);
 }
 
-void Write_Banner(TextOutput& page, const platform::date& today_date) {
+void Write_Banner(shared::TextOutput& page, const platform::date& today_date) {
   Write_Line(page, kTitle);
   Write_Line(page, kNotice);
   Write_Line(page, kStarLine);
@@ -51,7 +51,7 @@ struct EntryLinesWritten {
 
 // Writes the entry line of every entry of the reminder file that `window` lists, in file order.
 EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& window,
-                                    TextOutput& page, platform::Diagnostics& diagnostics) {
+                                    shared::TextOutput& page, platform::Diagnostics& diagnostics) {
   ListedDates listed(window);
   reminder_file::FaultTeller faults(diagnostics);
   reminder_file::ReminderFile dates(fp, faults);
@@ -73,7 +73,7 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
 }  // namespace
 
 bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
-                         TextOutput& page, platform::Diagnostics& diagnostics) {
+                         shared::TextOutput& page, platform::Diagnostics& diagnostics) {
   const std::int16_t start_warn = 14;
   bool ReportFlag = false;
   const int year = today_date.da_year;

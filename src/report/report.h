@@ -4,7 +4,7 @@
 #include "platform/date.h"
 #include "platform/diagnostics.h"
 #include "platform/files.h"
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 namespace ostrevan::report {
 
@@ -13,6 +13,7 @@ namespace ostrevan::report {
 // user should know of the file goes to `diagnostics`. False when memory ran out before the page
 // was whole: it then holds what it had so far.
 [[nodiscard]] bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
-                                       TextOutput& page, platform::Diagnostics& diagnostics);
+                                       shared::TextOutput& page,
+                                       platform::Diagnostics& diagnostics);
 
 }  // namespace ostrevan::report

@@ -60,7 +60,7 @@ TEST(ReminderPage, StopsWritingWhereTheOutputFailsAndSaysWhy) {
     for (const std::size_t buffer_size : {std::size_t{256}, std::size_t{4096}}) {
       StringSink sink(capacity);
       testing::DiagnosticsLog log;
-      testing::BufferedOutput page(sink, LineEnd::kLineFeed, buffer_size);
+      testing::BufferedOutput page(sink, shared::LineEnd::kLineFeed, buffer_size);
       MemorySource source(dates);
       EXPECT_TRUE(Write_Reminder_Page(kDecember28, &source, *page, log));
       EXPECT_FALSE(page->Flush());
@@ -138,9 +138,9 @@ TEST(ReminderPage, ListsAPageOfLongLinesThroughBuffersOfAnySize) {
     lines += "12 " + std::to_string(day) + " ---> " + std::to_string(day - 28) + " days before " +
              occasion + "\n";
   }
-  for (const std::size_t buffer_size :
-       {std::size_t{200}, std::size_t{227}, std::size_t{4099}, TextOutput::kDefaultBufferSize}) {
-    const testing::PageRun run = testing::Run_Page(dates, 2028, 12, 28, LineEnd::kLineFeed,
+  for (const std::size_t buffer_size : {std::size_t{200}, std::size_t{227}, std::size_t{4099},
+                                        shared::TextOutput::kDefaultBufferSize}) {
+    const testing::PageRun run = testing::Run_Page(dates, 2028, 12, 28, shared::LineEnd::kLineFeed,
                                                    MemorySource::kNever, buffer_size);
     EXPECT_TRUE(run.whole);
     EXPECT_EQ(run.page, kBanner + lines + kClosing) << "buffer of " << buffer_size;

@@ -35,7 +35,7 @@ void Copy_Block(char* to, const char* from) {
 }  // namespace
 
 UsualRun Write_Usual_Run(reminder_file::ReminderFile& dates, ListedDates& listed,
-                         TextOutput& page) {
+                         shared::TextOutput& page) {
   const reminder_file::PaddedText text = dates.Text_Ahead();
   bool listed_any = false;
   std::size_t taken;

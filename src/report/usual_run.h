@@ -11,7 +11,7 @@
 #include "reminder_file/record_grammar.h"
 #include "reminder_file/reminder_file.h"
 #include "report/listed_dates.h"
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -118,6 +118,7 @@ struct UsualRun {
 };
 
 // Takes the usual records ahead in `dates`, and writes the entry lines of those listed.
-UsualRun Write_Usual_Run(reminder_file::ReminderFile& dates, ListedDates& listed, TextOutput& page);
+UsualRun Write_Usual_Run(reminder_file::ReminderFile& dates, ListedDates& listed,
+                         shared::TextOutput& page);
 
 }  // namespace ostrevan::report

@@ -92,10 +92,10 @@ TEST(RecordGrammar, QuickReadingFindsEachSeparatorWhereItStands) {
   }
 }
 
-std::string With_Line_End(std::string_view text, LineEnd line_end) {
+std::string With_Line_End(std::string_view text, shared::LineEnd line_end) {
   std::string converted;
   for (const char c : text) {
-    converted += c == '\n' && line_end != LineEnd::kLineFeed ? "\r\n" : std::string(1, c);
+    converted += c == '\n' && line_end != shared::LineEnd::kLineFeed ? "\r\n" : std::string(1, c);
   }
   return converted;
 }
@@ -120,9 +120,11 @@ TEST(UsualRun, WritesTheLinesThatOneAtATimeWrites) {
     }
   }
   const std::string closing = "*****************************************************\n\f";
-  for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
-    for (const std::size_t buffer_size : {std::size_t{112}, std::size_t{113}, std::size_t{200},
-                                          std::size_t{331}, TextOutput::kDefaultBufferSize}) {
+  for (const shared::LineEnd line_end :
+       {shared::LineEnd::kLineFeed, shared::LineEnd::kCarriageReturnLineFeed}) {
+    for (const std::size_t buffer_size :
+         {std::size_t{112}, std::size_t{113}, std::size_t{200}, std::size_t{331},
+          shared::TextOutput::kDefaultBufferSize}) {
       const testing::PageRun run = testing::Run_Page(dates, 2026, 4, 10, line_end,
                                                      testing::MemorySource::kNever, buffer_size);
       const std::string header_end = With_Line_End(" ---------------------\n", line_end);

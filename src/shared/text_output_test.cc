@@ -1,5 +1,5 @@
 // Text output: the platform's line end, whole lines in each write, and one remembered failure.
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "test_streams.h"
 
-namespace ostrevan::report {
+namespace ostrevan::shared {
 namespace {
 
 using ostrevan::testing::BufferedOutput;
@@ -133,4 +133,4 @@ TEST(TextOutput, FailsWhenTheOneWriteOfAPageFailsPartWay) {
 }
 
 }  // namespace
-}  // namespace ostrevan::report
+}  // namespace ostrevan::shared

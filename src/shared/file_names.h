@@ -1,7 +1,7 @@
 // The names of the files a run looks for in the current directory.
 #pragma once
 
-namespace ostrevan::reminder_file {
+namespace ostrevan::shared {
 
 // The reminder file.
 inline constexpr char kFileName[] = "dates";
@@ -10,4 +10,4 @@ inline constexpr char kFileNameWithExtension[] = "dates.txt";
 // Only when this file exists does a run go ahead.
 inline constexpr char kRunMarkerFileName[] = "okay";
 
-}  // namespace ostrevan::reminder_file
+}  // namespace ostrevan::shared

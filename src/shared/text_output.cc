@@ -1,5 +1,5 @@
 // Buffered text output with the platform's line end and one error check at the end.
-#include "report/text_output.h"
+#include "shared/text_output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace ostrevan::report {
+namespace ostrevan::shared {
 
 TextOutput::TextOutput(platform::ByteSink& sink, std::span<char> buffer, LineEnd line_end)
     : sink_(sink), line_end_(line_end), buffer_(buffer.data()), buffer_size_(buffer.size()) {}
@@ -63,4 +63,4 @@ bool TextOutput::Flush() {
   return error_number_ == 0;
 }
 
-}  // namespace ostrevan::report
+}  // namespace ostrevan::shared

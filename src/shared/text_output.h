@@ -9,7 +9,7 @@
 
 #include "platform/standard_output.h"
 
-namespace ostrevan::report {
+namespace ostrevan::shared {
 
 enum class LineEnd { kLineFeed, kCarriageReturnLineFeed };
 
@@ -71,4 +71,4 @@ class TextOutput {
   int error_number_ = 0;
 };
 
-}  // namespace ostrevan::report
+}  // namespace ostrevan::shared
