@@ -12,6 +12,7 @@ enum class BookFaultKind : std::uint8_t {
   kUtf16,
   kNulByte,
   kNotAContentLine,  // `text`, the line's start
+  kLineTooLong,      // past the most a line may hold
   kEmpty,            // no line at all
   kNeither,          // the first line begins no card nor calendar; `text`, that line
   kOutside,          // a line outside every card and calendar

@@ -16,6 +16,8 @@ BookFault Fault_Of(const LineFault& fault) {
       return {.kind = BookFaultKind::kUtf16, .line = fault.line};
     case LineFaultKind::kNulByte:
       return {.kind = BookFaultKind::kNulByte, .line = fault.line};
+    case LineFaultKind::kTooLong:
+      return {.kind = BookFaultKind::kLineTooLong, .line = fault.line};
     case LineFaultKind::kNotAContentLine:
       break;
   }

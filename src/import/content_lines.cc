@@ -78,14 +78,15 @@ std::optional<std::string_view> Find_Parameter(std::string_view parameters, std:
 }
 
 ContentLines::ContentLines(platform::ByteSource& source, std::span<char> input,
-                           std::span<char> kept)
-    : source_(source), input_(input), kept_(kept) {}
+                           std::span<char> kept, std::uint64_t most_line)
+    : source_(source), input_(input), kept_(kept), most_line_(most_line) {}
 
 std::optional<ContentLine> ContentLines::Next() {
   while (!fault_) {
     if (position_ == end_ && !Read_More()) return std::nullopt;
     line_ = physical_line_;
     used_ = scanned_ = colon_ = 0;
+    length_ = 0;
     cut_ = quoted_ = quoted_printable_ = false;
     do {
       if (!Take_Physical_Line()) return std::nullopt;
@@ -127,6 +128,11 @@ bool ContentLines::Take_Physical_Line() {
     if (std::memchr(start, '\0', length) != nullptr) {
       const bool utf16 = physical_line_ == 1 && Begins_As_Utf16({start_, start_size_});
       Fail(utf16 ? LineFaultKind::kUtf16 : LineFaultKind::kNulByte);
+      return false;
+    }
+    length_ += length;
+    if (length_ > most_line_) {
+      Fail(LineFaultKind::kTooLong);
       return false;
     }
     if (length > 0) {

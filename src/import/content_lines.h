@@ -25,7 +25,13 @@ struct ContentLine {
   bool cut = false;  // longer than the reader keeps: `value` is only its start
 };
 
-enum class LineFaultKind : std::uint8_t { kReadError, kUtf16, kNulByte, kNotAContentLine };
+enum class LineFaultKind : std::uint8_t {
+  kReadError,
+  kUtf16,
+  kNulByte,
+  kNotAContentLine,
+  kTooLong,  // past the most a line may hold
+};
 
 struct LineFault {
   LineFaultKind kind = LineFaultKind::kReadError;
@@ -40,9 +46,13 @@ class ContentLines {
  public:
   // The most of one line that is kept; past it the value is cut, the rest passed over.
   static constexpr std::size_t kMostKept = 64 * 1024;
+  // A line may hold this much, a photo of 10 MB in base64 among them; a longer one is a fault,
+  // so that no file is read without end.
+  static constexpr std::uint64_t kMostLine = 16 * 1024 * 1024;
 
   // `input` takes the file's blocks, `kept` the line at hand, of which this bounds the value.
-  ContentLines(platform::ByteSource& source, std::span<char> input, std::span<char> kept);
+  ContentLines(platform::ByteSource& source, std::span<char> input, std::span<char> kept,
+               std::uint64_t most_line = kMostLine);
   ContentLines(const ContentLines&) = delete;
   ContentLines& operator=(const ContentLines&) = delete;
 
@@ -63,6 +73,7 @@ class ContentLines {
   platform::ByteSource& source_;
   const std::span<char> input_;
   const std::span<char> kept_;
+  const std::uint64_t most_line_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
@@ -76,6 +87,7 @@ class ContentLines {
   // The logical line at hand.
   std::uint64_t line_ = 0;
   std::size_t used_ = 0;
+  std::uint64_t length_ = 0;
   bool cut_ = false;
   std::size_t colon_ = 0;  // 0 until found: no line begins with ':'
   std::size_t scanned_ = 0;

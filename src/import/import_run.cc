@@ -23,13 +23,17 @@ class EndingFault final : public reminder_file::FaultSink {
     if (!reminder_file::Ends_The_Entries(fault.kind)) return;
     reminder_file::Word_Fault(fault, words_);
     found_ = true;
+    of_a_record_ = fault.kind != reminder_file::FaultKind::kReadError;
   }
   bool Found_One() const { return found_; }
+  // Not a read error: a record to mend.
+  bool Of_A_Record() const { return of_a_record_; }
   std::string_view Words() const { return words_.View(); }
 
  private:
   reminder_file::Message words_;
   bool found_ = false;
+  bool of_a_record_ = false;
 };
 
 bool Is_Utf8(std::string_view text) {
@@ -91,7 +95,7 @@ bool ImportRun::Read_Dates() {
   }
   if (ending.Found_One()) {
     diagnostics_.Tell(ending.Words());
-    dates_need_mending_ = true;
+    dates_need_mending_ = ending.Of_A_Record();
     return false;
   }
   if (out_.Error_Number() != 0) {

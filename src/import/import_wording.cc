@@ -78,6 +78,9 @@ void Word_Book_Fault(std::string_view file, const BookFault& fault, Message& mes
       message << kNotAContentLine;
       Quote_Start_Of(message, fault.text);
       break;
+    case BookFaultKind::kLineTooLong:
+      message << "the line is longer than " << ContentLines::kMostLine / (1024 * 1024) << " MiB";
+      break;
     case BookFaultKind::kEmpty:
       message << kEmpty;
       break;
