@@ -13,7 +13,7 @@ BookFault Fault_Of(const LineFault& fault) {
     case LineFaultKind::kReadError:
       return {.kind = BookFaultKind::kReadError, .error_number = fault.error_number};
     case LineFaultKind::kUtf16:
-      return {.kind = BookFaultKind::kUtf16, .line = fault.line};
+      return {.kind = BookFaultKind::kUtf16};
     case LineFaultKind::kNulByte:
       return {.kind = BookFaultKind::kNulByte, .line = fault.line};
     case LineFaultKind::kTooLong:

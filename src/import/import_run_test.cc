@@ -133,7 +133,9 @@ TEST(ImportRun, AddsAfterTheBytesOfDatesInItsOwnLineEnds) {
       {"a lone carriage return last", "A;1;2\r\nB;3;4\r", "A;1;2\r\nB;3;4\r\n" + jana + "\r\n"},
       {"white space after the last", "A;1;2\n\n  \t", "A;1;2\n\n  \t\n" + jana + "\n"},
       {"Ctrl-Z", "A;1;2\r\n\x1a", "A;1;2\r\n" + jana + "\r\n\x1a"},
-      {"Ctrl-Z and more", "A;1;2\x1a" "B;;\x1a\nC",
+      {"Ctrl-Z and more",
+       "A;1;2\x1a"
+       "B;;\x1a\nC",
        "A;1;2\n" + jana +
            "\n\x1a"
            "B;;\x1a\nC"},

@@ -220,6 +220,8 @@ ReplacedFile::ReplacedFile(const char* path) {
     failure_ = Failure::kNotRegular;
     return;
   }
+  // Before the new file is there, so that no signal can come between it and its removal.
+  Hold_Signals();
   const char* base;
   Split_Path(names.target, names.folder, base);
   const std::size_t folder_length = base - names.target;
@@ -239,10 +241,10 @@ ReplacedFile::ReplacedFile(const char* path) {
   if (new_descriptor_ < 0) {
     failure_ = Failure::kMaking;
     error_number_ = errno;
+    Release_Signals();
     return;
   }
   made_exists = 1;
-  Hold_Signals();
 }
 
 ReplacedFile::~ReplacedFile() {
