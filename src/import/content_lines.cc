@@ -126,6 +126,11 @@ bool ContentLines::Take_Physical_Line() {
     const std::size_t length =
         line_feed != nullptr ? static_cast<const char*>(line_feed) - start : available;
     if (std::memchr(start, '\0', length) != nullptr) {
+      // A NUL first: its second byte tells UTF-16, however little of the file came at once.
+      if (physical_line_ == 1 && start_size_ < sizeof start_) {
+        position_ = end_;
+        Read_More();
+      }
       const bool utf16 = physical_line_ == 1 && Begins_As_Utf16({start_, start_size_});
       Fail(utf16 ? LineFaultKind::kUtf16 : LineFaultKind::kNulByte);
       return false;

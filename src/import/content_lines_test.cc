@@ -119,6 +119,8 @@ const LinesCase kCases[] = {
     {"NulByteLater",
      std::string("BEGIN:VCARD\nFN:a\nNOTE:\0\n", 24),
      {{{1, "", "BEGIN", "", "VCARD"}, {2, "", "FN", "", "a"}}, LineFaultKind::kNulByte, 3}},
+    {"UTF16BigEndianOfANulFirst", std::string("\0B\0E", 4), {{}, LineFaultKind::kUtf16, 1}},
+    {"NulsAloneAreNoUtf16", std::string("\0\0x", 3), {{}, LineFaultKind::kNulByte, 1}},
     {"JpegIsNoUtf16",
      std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10),
      {{}, LineFaultKind::kNulByte, 1}},

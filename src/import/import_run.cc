@@ -50,8 +50,7 @@ bool Is_Utf8(std::string_view text) {
 ImportRun::ImportRun(platform::ByteSource& old_dates, platform::NewFile& new_dates,
                      platform::Diagnostics& diagnostics, ImportMemory& memory, std::size_t kept,
                      std::size_t most)
-    : new_dates_(new_dates),
-      diagnostics_(diagnostics),
+    : diagnostics_(diagnostics),
       out_(new_dates, memory.output, shared::LineEnd::kLineFeed),
       dates_(old_dates, out_, memory.dates_block),
       known_(most),

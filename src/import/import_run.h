@@ -52,7 +52,6 @@ class ImportRun {
  private:
   void Tell(DatesFault fault, int error_number = 0);
 
-  platform::NewFile& new_dates_;
   platform::Diagnostics& diagnostics_;
   shared::TextOutput out_;
   DatesCopy dates_;

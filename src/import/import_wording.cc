@@ -1,6 +1,7 @@
 // The words for the import's faults and its summary.
 #include "import/import_wording.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "import/book_reader.h"
@@ -45,6 +46,18 @@ constexpr std::string_view kNothingAddedBeforeMending =
 void Quote_Start_Of(Message& message, std::string_view text) {
   Quote(message, text.substr(0, kShownBytes));
   if (text.size() > kShownBytes) message << "...";
+}
+
+// A component's name as it stands where it is one, quoted where it holds what a name cannot.
+void Name_Component(Message& message, std::string_view name) {
+  const auto in_name = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+  };
+  if (!name.empty() && std::all_of(name.begin(), name.end(), in_name)) {
+    message << name;
+  } else {
+    Quote_Start_Of(message, name);
+  }
 }
 
 void Name_Line(Message& message, std::string_view file, std::uint64_t line) {
@@ -100,15 +113,18 @@ void Word_Book_Fault(std::string_view file, const BookFault& fault, Message& mes
     case BookFaultKind::kEndMismatch:
       message << "END:";
       Quote_Start_Of(message, fault.text);
-      message << " where the " << fault.other << " that began on line " << fault.begin_line
-              << " ends";
+      message << " where the ";
+      Name_Component(message, fault.other);
+      message << " that began on line " << fault.begin_line << " ends";
       break;
     case BookFaultKind::kTooDeep:
       message << kTooDeep << BookReader::kMostDepth;
       break;
     case BookFaultKind::kCutOff:
-      message << "the file ends inside the " << fault.text
-              << " that begins here, before its END:" << fault.text;
+      message << "the file ends inside the ";
+      Name_Component(message, fault.text);
+      message << " that begins here, before its END:";
+      Name_Component(message, fault.text);
       break;
     case BookFaultKind::kTooLong:
       message << "its " << fault.text << " is longer than " << ContentLines::kMostKept << " bytes";
