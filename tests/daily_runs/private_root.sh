@@ -34,20 +34,35 @@ stand_in() {  # stand_in FILE LINE: FILE, on a throwaway folder, becomes a scrip
   printf '%s\n' '#!/bin/sh' "$2" >"$1"
   chmod 755 "$1"
 }
+readme_line() {  # readme_line README REGEX WHAT: README's first line that matches the extended
+  # REGEX, without its comment and a sudo before it (run as root here); where there is none, says
+  # that the README has no line that WHAT
+  local line
+  line=$(grep -m 1 -E "$2" "$1") || { echo "the README has no line that $3" >&2; return 1; }
+  line=${line%%#*}
+  echo "${line#sudo }"
+}
 readme_install() {  # readme_install README BUILD PREFIX [AS...]: BUILD installed into PREFIX,
-  # /usr/local or ~/.local, by the README's line for it, as written but for sudo (run as root
-  # here) and the build folder's name, run by bash through AS (setpriv ... env HOME=...), if given.
+  # /usr/local or ~/.local, by the README's line for it, as written but for sudo and the build
+  # folder's name, run by bash through AS (setpriv ... env HOME=...), if given
   local line
   case $3 in
-    /usr/local) line=$(grep -m 1 -E '^sudo cmake --install build --strip( |$)' "$1") ;;
-    "~/.local") line=$(grep -m 1 -E '^cmake --install build --strip --prefix ~/\.local$' "$1") ;;
-  esac
-  [ -n "$line" ] || { echo "the README has no line that installs into $3"; return 1; }
-  line=${line%%#*}
-  line=${line#sudo }
+    /usr/local) line=$(readme_line "$1" '^sudo cmake --install build --strip( |$)' "installs into $3") ;;
+    "~/.local") line=$(readme_line "$1" '^cmake --install build --strip --prefix ~/\.local( |$)' "installs into $3") ;;
+  esac || return 1
   (cd "$(dirname "$2")" && "${@:4}" bash -euc "${line/ build / $(basename "$2") }") >/dev/null
 }
+readme_uninstall() {  # readme_uninstall README PREFIX [AS...]: the README's line that removes the
+  # install into PREFIX, /usr/local or ~/.local, as written but for sudo, run by bash through AS
+  local line
+  case $2 in
+    /usr/local) line=$(readme_line "$1" '^sudo cmake -P /usr/local/share/ostrevan/uninstall\.cmake( |$)' "uninstalls $2") ;;
+    "~/.local") line=$(readme_line "$1" '^cmake -P ~/\.local/share/ostrevan/uninstall\.cmake( |$)' "uninstalls $2") ;;
+  esac || return 1
+  "${@:3}" bash -euc "$line" >/dev/null
+}
 readme_copy() {  # readme_copy README EXAMPLES: the README's line that makes ~/reminders, run in EXAMPLES
+  # (self-contained, as systemd.sh hands it to the account's own shell)
   local line
   line=$(grep -m 1 -E '^mkdir -p ~/reminders && cp ' "$1")
   [ -n "$line" ] || { echo "the README has no line that makes ~/reminders"; return 1; }
