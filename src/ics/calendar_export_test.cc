@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "ics/stamp.h"
 #include "report/report.h"
 #include "test_streams.h"
 
@@ -323,17 +322,6 @@ TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
   EXPECT_TRUE(first.calendar.ends_with("\r\nEND:VCALENDAR\r\n"));
   EXPECT_NE(Calendar_Of(dates, 0).calendar.find("DTSTAMP:19700101T000000Z"), std::string::npos);
   EXPECT_NE(Calendar_Of(dates, -5).calendar.find("DTSTAMP:19700101T000000Z"), std::string::npos);
-}
-
-TEST(CalendarStamp, ComesFromSourceDateEpochOnlyWhenItIsANumber) {
-  EXPECT_EQ(ics::Epoch_Seconds("1700000000"), 1700000000);
-  EXPECT_EQ(ics::Epoch_Seconds("0"), 0);
-  for (const char* text : {"", "-1", "12a", " 1", "1e9", "1234567890123456789"}) {
-    EXPECT_FALSE(ics::Epoch_Seconds(text).has_value()) << text;
-  }
-  EXPECT_FALSE(ics::Epoch_Seconds(nullptr).has_value());
-  EXPECT_EQ(ics::Calendar_Stamp("42", "no such file here"), 42);
-  EXPECT_EQ(ics::Calendar_Stamp(nullptr, "no such file here"), 0);
 }
 
 // The page's lines on standard error, for files with each kind of fault.

@@ -120,6 +120,37 @@ TEST(FileSource, OpensAgainAfterASignalInterruptsTheOpening) {
   unlink(fifo.c_str());
   rmdir(folder);
 }
+
+void Set_Changed_At(const std::string& path, time_t seconds, int flags = 0) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, flags), 0) << path;
+}
+
+// The time is of the file that was opened: not of a link to it, nor of what its name leads to
+// once the name is given to another file.
+TEST(FileSource, ChangedAtIsOfTheFileOpened) {
+  char folder[] = "/tmp/ostrevan_time_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string opened = std::string(folder) + "/opened",
+                    other = std::string(folder) + "/other";
+  const std::string link = std::string(folder) + "/dates", new_link = link + ".new";
+  for (const std::string& path : {opened, other})
+    close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+  ASSERT_EQ(symlink("opened", link.c_str()), 0);
+  ASSERT_EQ(symlink("other", new_link.c_str()), 0);
+  Set_Changed_At(opened, 1778036521);
+  Set_Changed_At(other, 1600000000);
+  Set_Changed_At(link, 1577836800, AT_SYMLINK_NOFOLLOW);
+  {
+    FileSource source(link.c_str());
+    ASSERT_TRUE(source.Is_Open());
+    ASSERT_EQ(rename(new_link.c_str(), link.c_str()), 0);
+    EXPECT_EQ(source.Changed_At(), 1778036521);
+  }
+  EXPECT_FALSE(FileSource((std::string(folder) + "/none").c_str()).Changed_At().has_value());
+  for (const std::string& path : {opened, other, link}) unlink(path.c_str());
+  rmdir(folder);
+}
 #endif
 
 }  // namespace
