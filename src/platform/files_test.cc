@@ -1,10 +1,16 @@
-// Files opened by name, what their errors of opening say, and reads that a signal interrupts.
+// Files opened by name, what their errors of opening say, when they last changed, and reads that a
+// signal interrupts.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 
 #ifndef _WIN32
@@ -46,6 +52,19 @@ TEST(OpenAndKeep, GivesTheErrnoOfAFailedOpen) {
   // Windows says ENOENT of a name under a file.
   EXPECT_EQ(Open_And_Keep("empty_dates.dates/okay"), ENOTDIR);
 #endif
+}
+
+// The time of change of the file opened, on every system; none for a file that is not open.
+TEST(FileSource, ChangedAtIsTheTimeOfTheFile) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("ostrevan_changed_at_" + std::to_string(std::random_device()())))
+                               .string();
+  std::ofstream(path) << "A;1;2\n";
+  utimbuf times{1778036521, 1778036521};
+  ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+  EXPECT_EQ(FileSource(path.c_str()).Changed_At(), 1778036521);
+  std::remove(path.c_str());
+  EXPECT_FALSE(FileSource(path.c_str()).Changed_At().has_value());
 }
 
 #ifndef _WIN32
@@ -147,7 +166,6 @@ TEST(FileSource, ChangedAtIsOfTheFileOpened) {
     ASSERT_EQ(rename(new_link.c_str(), link.c_str()), 0);
     EXPECT_EQ(source.Changed_At(), 1778036521);
   }
-  EXPECT_FALSE(FileSource((std::string(folder) + "/none").c_str()).Changed_At().has_value());
   for (const std::string& path : {opened, other, link}) unlink(path.c_str());
   rmdir(folder);
 }
