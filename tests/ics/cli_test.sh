@@ -48,7 +48,8 @@ cp "$example" dates
 "$program" >kept.ics 2>err || fail "the example: status $?: $(cat err)"
 cp kept.ics kept.before
 readme_line() { sh -c "'$program' >kept.ics.tmp && mv kept.ics.tmp kept.ics"; }
-# left_out NAME TOLD RECORDS_READ: dates as it now is, read up to its first RECORDS_READ lines
+# left_out NAME TOLD RECORDS_READ: the run on dates as it now is fails, telling TOLD, with the
+# calendar of the example's first RECORDS_READ lines, and the README's line keeps the kept one
 left_out() {
   local name=$1 told=$2 read=$3
   check "$name" 1 "$told" "$program"
