@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LinesJoined", "# comment\nMum", "# comment Mum", "# comment\\nMum"},
         TextCase{"Utf8Kept", "Zoë 生日 🎂", "Zoë 生日 🎂", ""},
         TextCase{"Latin1Converted", "Zo\xeb \xe9t\xe9", "Zoë été", ""},
-        TextCase{"Windows1252Quotes", "\x93hi\x94 \x80 \x81", "“hi” € ", ""},
+        TextCase{"Windows1252Quotes", "\x93hi\x94 \x80 \x81", "“hi” €", ""},
         TextCase{"C1ControlDropped",
                  "a\xc2\x85"
                  "b",

@@ -1,5 +1,5 @@
 // Working out a record's days by asking the page's arithmetic, day by day, over a leap year and a
-// common one; each month and day's answer is kept, as a file holds the same dates again and again.
+// common one.
 #include "ics/page_days.h"
 
 #include <chrono>
@@ -11,13 +11,6 @@ namespace ostrevan::ics {
 namespace {
 
 using namespace std::chrono;
-
-// As far ahead as the page looks, today included.
-constexpr int kStartWarn = 14;
-// A day that counts on further than this from its month's start is never listed: the page's
-// day numbers reach 380 at most, and no month starts after day 335.
-constexpr int kFurthestDay = 511;
-constexpr int kDaysKept = 2 * (kFurthestDay + 1);
 
 // Two years the page counts as leap and as common alike, whatever its rule for centuries.
 constexpr int kLeapYear = 2000;
@@ -42,7 +35,7 @@ void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, bool leap,
     const std::optional<int> number = calendar::Entry_Day_In_Year(month, day, today_number, year);
     if (!number) return;
     const int gap = *number - today_number;
-    if (!calendar::Is_Within_Window(gap, kStartWarn)) continue;
+    if (!calendar::Is_Within_Window(gap, calendar::kStartWarn)) continue;
     const year_month_day listed(today + days(gap));
     const bool next = int(listed.year()) != year;
     const Years years = next ? (leap ? Years::kNextLeap : Years::kNextCommon)
@@ -52,26 +45,13 @@ void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, bool leap,
   }
 }
 
-PageDays Work_Out(std::int16_t month, std::int16_t day) {
+}  // namespace
+
+PageDays Find_Page_Days(std::int16_t month, std::int16_t day) {
   PageDays found;
   Add_Days_Of_Year(month, day, kLeapYear, true, found);
   Add_Days_Of_Year(month, day, kCommonYear, false, found);
   return found;
-}
-
-struct KeptDays {
-  bool known = false;
-  PageDays days;
-};
-KeptDays kept[calendar::kMonthsInYear][kDaysKept];
-
-}  // namespace
-
-PageDays Find_Page_Days(std::int16_t month, std::int16_t day) {
-  if (!calendar::Is_Month(month) || day < -kFurthestDay - 1 || day > kFurthestDay) return {};
-  KeptDays& slot = kept[month - 1][day + kFurthestDay + 1];
-  if (!slot.known) slot = {true, Work_Out(month, day)};
-  return slot.days;
 }
 
 }  // namespace ostrevan::ics
