@@ -71,5 +71,8 @@ inline char* Put_Digits(char* at, std::uint64_t number, int width, unsigned base
   for (int i = width - 1; i >= 0; --i, number /= base) at[i] = "0123456789abcdef"[number % base];
   return at + width;
 }
+inline char* Put_Date(char* at, int year, unsigned month, unsigned day) {
+  return Put_Digits(Put_Digits(Put_Digits(at, year, 4), month, 2), day, 2);
+}
 
 }  // namespace ostrevan::ics

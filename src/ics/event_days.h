@@ -1,5 +1,7 @@
-// The lines that give each event of a record its days, DTSTART and RRULE, made once for each
-// month and day of a file's records, as a file holds the same dates again and again.
+// The days of each record's events: every day on which the page lists the record, year after year
+// from 1971 to 2199, as the DTSTART and RRULE lines of yearly events in the forms every calendar
+// program expands alike, made once for each month and day, as a file holds the same dates again
+// and again.
 #pragma once
 
 #include <cstddef>
@@ -18,29 +20,8 @@ struct DateLines {
   std::string_view View() const { return {text, size}; }
 };
 
-class EventDays {
- public:
-  EventDays();
-  EventDays(const EventDays&) = delete;
-  EventDays& operator=(const EventDays&) = delete;
-  ~EventDays();
-  // False when memory for the table ran out.
-  bool Ready() const { return slots_ != nullptr; }
-
-  // Of a record of `month` and `day` as read, the lines of each of its events, until the next
-  // call: none for a record the page never lists, and no value when memory ran out.
-  std::optional<std::span<const DateLines>> Of(std::int16_t month, std::int16_t day);
-
- private:
-  struct Slot {
-    std::uint32_t first;
-    std::uint8_t count;
-    bool known;
-  };
-  Slot* slots_;
-  DateLines* lines_ = nullptr;
-  std::uint32_t used_ = 0;
-  std::uint32_t capacity_ = 0;
-};
+// Of a record of `month` and `day` as read, the lines of each of its events, until the next call:
+// none for a record the page never lists, and no value when memory ran out.
+std::optional<std::span<const DateLines>> Event_Days(std::int16_t month, std::int16_t day);
 
 }  // namespace ostrevan::ics

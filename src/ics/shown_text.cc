@@ -1,5 +1,8 @@
-// Which characters show, and Windows-1252 for the bytes that are no part of UTF-8.
+// The occasion in runs of bytes that show as they are, with its escapes and line breaks as they
+// come, and Windows-1252 for the bytes that are no part of UTF-8.
 #include "ics/shown_text.h"
+
+#include <cstddef>
 
 #include "reminder_file/encoding.h"
 
@@ -13,9 +16,24 @@ constexpr char16_t kWindows1252[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// The summary of an occasion that shows nothing, which a calendar would drop as empty.
+constexpr std::string_view kUntitled = "Noted date";
+
+// The bytes that show as they are and need no escape, all below 0x80.
+bool Is_Plain(unsigned char byte) {
+  return (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != ';' && byte != ',') ||
+         byte == '\t';
+}
+
 // Of the characters from U+0080 on.
 bool Shows(char32_t code) {
   return code >= 0xA0 && code != 0xFFFE && code != 0xFFFF;
+}
+
+// What a summary leaves out at its ends, the line break among it: libical and KCalendarCore drop
+// it, calcurse only before the text.
+bool Is_White_Space(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
 }
 
 std::string_view Encode(char32_t code, char (&room)[3]) {
@@ -30,8 +48,13 @@ std::string_view Encode(char32_t code, char (&room)[3]) {
   return {room, 3};
 }
 
-}  // namespace
-
+// Of `text`, whose first byte is 0x80 or above: how many bytes it takes, and whether they show as
+// they are; else what they show, in `room`, if anything.
+struct Decoded {
+  std::size_t taken;
+  bool as_they_are;
+  std::string_view character;
+};
 Decoded Decode_First(std::string_view text, char (&room)[3]) {
   if (const reminder_file::Utf8Character utf8 = reminder_file::Decode_Utf8(text); utf8.length) {
     return {utf8.length, Shows(utf8.code_point), {}};
@@ -39,6 +62,89 @@ Decoded Decode_First(std::string_view text, char (&room)[3]) {
   const unsigned char lead = static_cast<unsigned char>(text[0]);
   const char32_t latin = lead < 0xA0 ? kWindows1252[lead - 0x80] : lead;
   return {1, false, latin == 0 ? std::string_view() : Encode(latin, room)};
+}
+
+enum class Piece {
+  kText,       // bytes of the text that show as they are, or the UTF-8 of a Windows-1252 byte
+  kEscape,     // iCalendar's escape of `\`, `;` or `,`
+  kLineBreak,  // the text's own line feed, which each property writes its way
+};
+
+// Calls `take(Piece, std::string_view)` with the pieces of what `text` shows, in order; the bytes
+// as they are and a line break are views of `text`.
+template <typename Take>
+void For_Each_Piece(std::string_view text, Take&& take) {
+  char room[3];
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (Is_Plain(byte)) {
+      ++at;
+      continue;
+    }
+    Decoded decoded{1, false, {}};
+    if (byte >= 0x80) {
+      decoded = Decode_First(std::string_view(text.data() + at, text.size() - at), room);
+      if (decoded.as_they_are) {
+        at += decoded.taken;
+        continue;
+      }
+    }
+    if (run < at) take(Piece::kText, std::string_view(text.data() + run, at - run));
+    if (byte == '\\' || byte == ';' || byte == ',') {
+      const char escape[] = {'\\', static_cast<char>(byte)};
+      take(Piece::kEscape, std::string_view(escape, 2));
+    } else if (byte == '\n') {
+      take(Piece::kLineBreak, std::string_view(text.data() + at, 1));
+    } else if (!decoded.character.empty()) {
+      take(Piece::kText, decoded.character);
+    }
+    at += decoded.taken;
+    run = at;
+  }
+  if (run < text.size()) take(Piece::kText, std::string_view(text.data() + run, text.size() - run));
+}
+
+}  // namespace
+
+bool Put_Occasion(ContentLines& lines, std::string_view property, std::string_view occasion,
+                  std::string_view line_break, bool summary) {
+  const auto put = [&](Piece piece, std::string_view text) {
+    if (piece == Piece::kText) {
+      lines.Put(text);
+    } else {
+      lines.Put_Whole(piece == Piece::kEscape ? text : line_break);
+    }
+  };
+  lines.Put(property);
+  bool shown = !summary, of_lines = false;
+  // White space that shows only if more text follows it: its bytes of the occasion, with what
+  // shows nothing among them.
+  std::string_view held;
+  For_Each_Piece(occasion, [&](Piece piece, std::string_view text) {
+    of_lines |= piece == Piece::kLineBreak;
+    std::size_t first = 0, end = text.size();
+    if (summary) {
+      if (piece != Piece::kEscape) {
+        while (first < end && Is_White_Space(text[first])) ++first;
+        if (first == end) {
+          if (shown) held = {held.empty() ? text.data() : held.data(), text.data() + end};
+          return;
+        }
+        while (Is_White_Space(text[end - 1])) --end;
+      }
+      if (shown) {
+        For_Each_Piece(held, put);
+        first = 0;
+      }
+      held = {text.data() + end, text.size() - end};
+    }
+    shown = true;
+    put(piece, {text.data() + first, end - first});
+  });
+  if (!shown) lines.Put(kUntitled);
+  lines.End();
+  return of_lines;
 }
 
 }  // namespace ostrevan::ics

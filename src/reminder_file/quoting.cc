@@ -21,12 +21,11 @@ constexpr CodePointRange kUnseenCharacters[] = {
 #include "reminder_file/unseen_characters.inc"
 };
 
-// The well-formed UTF-8 sequence of a character other than a C1 control (U+0080 to U+009F),
-// which some terminals obey.
+// A well-formed character but a C1 control (U+0080 to U+009F), which some terminals obey.
 Utf8Character Decode(std::string_view text) {
   const Utf8Character character = Decode_Utf8(text);
-  if (character.code_point >= 0x80 && character.code_point < 0xa0) return {0, 0};
-  return character;
+  return character.code_point >= 0x80 && character.code_point < 0xa0 ? Utf8Character{0, 0}
+                                                                     : character;
 }
 
 bool Is_Unseen(char32_t code_point) {
