@@ -257,19 +257,94 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xc2\x85"
                  "b",
                  "ab", ""},
-        TextCase{"BrokenUtf8AsLatin1", "\xe2\x82 \xed\xa0\x80 \xc0\xaf", "â‚ í\u00a0€ À¯", ""}),
+        TextCase{"BrokenUtf8AsLatin1", "\xe2\x82 \xed\xa0\x80 \xc0\xaf", "â‚ í\u00a0€ À¯", ""},
+        // Python's cp1252 codec gives the 27 characters; characters past U+00FF are two bytes.
+        TextCase{"EveryWindows1252Character",
+                 "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f"
+                 "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f",
+                 "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ", ""},
+        TextCase{"LowerCaseLigature", "C\x9cur", "Cœur", ""},
+        TextCase{"PastUnicodeAsLatin1",
+                 "A\xf4\x90\x80\x80"
+                 "B",
+                 "Aô€€B", ""},
+        TextCase{"NoncharactersDropped",
+                 "A\xef\xbf\xbe\xef\xbf\xbf"
+                 "B\xef\xbf\xbd",
+                 "AB\xef\xbf\xbd", ""},
+        // White space at either end of a summary, which clients cut, goes; that inside stays,
+        // and so does the description's.
+        TextCase{"LeadingSpaceOfTheFirstRecord", " Lead space", "Lead space", ""},
+        TextCase{"WhiteSpaceAtBothEnds", "\t a  b \t", "a  b", ""},
+        TextCase{"WhiteSpaceAroundWhatShowsNothing",
+                 " \x01 \xc2\x85"
+                 "a \x81 b \x81\x0b ",
+                 "a  b", ""},
+        TextCase{"WhiteSpaceBeforeAnEscape", "a ,b, ", "a \\,b\\,", ""},
+        TextCase{"LineBreaksAtTheEnds", "\nMum\n \n", "Mum", "\\nMum\\n \\n"},
+        // An occasion that shows nothing still gets a title, which no client drops.
+        TextCase{"ControlOnly", "\x01", "Noted date", ""},
+        TextCase{"UnassignedWindows1252Only", "\x81", "Noted date", ""},
+        TextCase{"WhiteSpaceOnly", " \t ", "Noted date", ""},
+        TextCase{"NoncharacterOnly", "\xef\xbf\xbf", "Noted date", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+// The lines of a calendar as written, folded.
+std::vector<std::string> Lines_Of(const std::string& calendar) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = calendar.find("\r\n", at)) != std::string::npos;
+       at = end + 2) {
+    lines.push_back(calendar.substr(at, end - at));
+  }
+  return lines;
+}
+
+struct FoldCase {
+  const char* name;
+  std::string occasion;
+  std::vector<std::string> summary_lines;  // as written
+};
+
+class SummaryLines : public ::testing::TestWithParam<FoldCase> {};
+
+// RFC 5545 counts octets, the continuation line's space among them.
+TEST_P(SummaryLines, AreFoldedAt75Octets) {
+  const FoldCase& c = GetParam();
+  const std::vector<std::string> lines = Lines_Of(Calendar_Of(c.occasion + ";6;1\n").calendar);
+  const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("SUMMARY:");
+  });
+  ASSERT_LE(summary + c.summary_lines.size(), lines.end());
+  EXPECT_EQ(std::vector<std::string>(summary, summary + c.summary_lines.size()), c.summary_lines);
+  EXPECT_EQ(summary[c.summary_lines.size()], "TRANSP:TRANSPARENT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folds, SummaryLines,
+    ::testing::Values(
+        FoldCase{"ExactlyALine", std::string(67, 'a'), {"SUMMARY:" + std::string(67, 'a')}},
+        FoldCase{"AnOctetMore", std::string(70, 'a'), {"SUMMARY:" + std::string(67, 'a'), " aaa"}},
+        FoldCase{"ContinuationsOf74Octets",
+                 std::string(200, 'a'),
+                 {"SUMMARY:" + std::string(67, 'a'), " " + std::string(74, 'a'),
+                  " " + std::string(59, 'a')}},
+        FoldCase{"NeverInsideACharacter",
+                 std::string(66, 'a') + "é",
+                 {"SUMMARY:" + std::string(66, 'a'), " é"}},
+        FoldCase{"NeverInsideAnEscape",
+                 std::string(66, 'a') + ",",
+                 {"SUMMARY:" + std::string(66, 'a'), " \\,"}},
+        FoldCase{"NeverInsideAFourByteCharacter",
+                 std::string(64, 'a') + "🎂",
+                 {"SUMMARY:" + std::string(64, 'a'), " 🎂"}}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return info.param.name; });
 
 TEST(CalendarLines, EndInCrLfAndFoldAt75OctetsBetweenCharacters) {
   std::string occasion;
   for (int i = 0; i < 300; ++i) occasion += (i % 3 == 0 ? "é" : i % 3 == 1 ? "🎂" : "a,");
   const std::string calendar =
       Calendar_Of(occasion + ";6;1\n" + occasion + "\n" + "x;6;2\n").calendar;
-  std::size_t at = 0;
-  while (at < calendar.size()) {
-    const std::size_t end = calendar.find("\r\n", at);
-    ASSERT_NE(end, std::string::npos);
-    const std::string line = calendar.substr(at, end - at);
+  for (const std::string& line : Lines_Of(calendar)) {
     EXPECT_LE(line.size(), 75u) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.find('\r'), std::string::npos);
@@ -277,8 +352,8 @@ TEST(CalendarLines, EndInCrLfAndFoldAt75OctetsBetweenCharacters) {
     if (line.size() > 1 && line[0] == ' ') {
       EXPECT_NE(static_cast<unsigned char>(line[1]) & 0xC0, 0x80);
     }
-    at = end + 2;
   }
+  EXPECT_TRUE(calendar.ends_with("\r\n"));
   const std::vector<Event> events = Events_Of(calendar);
   ASSERT_EQ(events.size(), 2u);
   std::string escaped;
@@ -312,6 +387,35 @@ TEST(EventNames, TellIdenticalRecordsApartAndNoTwoAreAlike) {
   EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), 4u);
   // The first twin keeps its name when the second goes.
   EXPECT_EQ(Uids_Of("Twin;5;5\n")[0], uids[0]);
+}
+
+// The names that calendars already hold: the hash of the bytes as read, and the count of the
+// identical records before.
+TEST(EventNames, AreThoseOfEarlierReleases) {
+  EXPECT_EQ(
+      Uids_Of("Twin;5;5\nTwin;5;5\nTwin;5;5\n"),
+      (std::vector<std::string>{"08df99affa1aba43-0-0@ostrevan", "08df99affa1aba43-1-0@ostrevan",
+                                "08df99affa1aba43-2-0@ostrevan"}));
+  EXPECT_EQ(Uids_Of("Zo\xc3\xab;6;1\n"), std::vector<std::string>{"7e02ff90eb1fb625-0-0@ostrevan"});
+  // The summary leaves out the space; the name keeps it.
+  EXPECT_EQ(Uids_Of(" Lead space;4;4\n"),
+            std::vector<std::string>{"f6a54af43c2f5027-0-0@ostrevan"});
+}
+
+// Past the different records the table keeps, a record it does not keep is named by its number
+// in the file; the twins of a record it keeps are still counted.
+TEST(EventNames, AreUniquePastTheRecordsTheTableKeeps) {
+  std::string dates = "Twin;6;6\n";
+  for (int i = 0; i < 12288; ++i) dates += "Distinct " + std::to_string(i) + ";5;5\n";
+  dates += "Twin;6;6\nLate twin;6;6\nLate twin;6;6\n";
+  const std::vector<std::string> uids = Uids_Of(dates);
+  ASSERT_EQ(uids.size(), 12288 + 4u);
+  EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size());
+  EXPECT_EQ(uids[0], "11c645afff36ba4f-0-0@ostrevan");
+  EXPECT_EQ(uids[1], "aa5125410e7b6bc5-0-0@ostrevan");
+  EXPECT_EQ(uids[12289], "11c645afff36ba4f-1-0@ostrevan");
+  EXPECT_TRUE(uids[12290].ends_with("-12290-0@ostrevan")) << uids[12290];
+  EXPECT_TRUE(uids[12291].ends_with("-12291-0@ostrevan")) << uids[12291];
 }
 
 TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
