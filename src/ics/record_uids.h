@@ -23,8 +23,8 @@ std::uint64_t Record_Hash(std::string_view occasion, std::int16_t month, std::in
 // of a hash that the table does not keep is named by its number in the file.
 class RecordNames {
  public:
-  static constexpr std::uint32_t kSlots = 1 << 15;
   static constexpr std::uint32_t kMostKept = 12288;
+  static constexpr std::uint32_t kSlots = 2 * kMostKept;
 
   // The table's memory is given by the system as it is first written to, so that a file of few
   // records takes little of it.
