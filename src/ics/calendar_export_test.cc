@@ -39,23 +39,26 @@ Written Calendar_Of(const std::string& dates, std::int64_t stamp = 0,
   return {sink.bytes(), log.lines(), end};
 }
 
+// The lines of a calendar as written, folded; the calendar ends with a line's end.
+std::vector<std::string> Lines_Of(const std::string& calendar) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = calendar.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(calendar.substr(at, end - at));
+  }
+  EXPECT_EQ(at, calendar.size()) << "a line without its end";
+  return lines;
+}
+
 // The content lines of a calendar, unfolded.
 std::vector<std::string> Unfolded(const std::string& calendar) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < calendar.size()) {
-    const std::size_t end = calendar.find("\r\n", at);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "a line without its end";
-      break;
-    }
-    const std::string line = calendar.substr(at, end - at);
+  for (const std::string& line : Lines_Of(calendar)) {
     if (!line.empty() && line[0] == ' ') {
       lines.back() += line.substr(1);
     } else {
       lines.push_back(line);
     }
-    at = end + 2;
   }
   return lines;
 }
@@ -289,16 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NoncharacterOnly", "\xef\xbf\xbf", "Noted date", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
-// The lines of a calendar as written, folded.
-std::vector<std::string> Lines_Of(const std::string& calendar) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0, end; (end = calendar.find("\r\n", at)) != std::string::npos;
-       at = end + 2) {
-    lines.push_back(calendar.substr(at, end - at));
-  }
-  return lines;
-}
-
 struct FoldCase {
   const char* name;
   std::string occasion;
@@ -353,7 +346,6 @@ TEST(CalendarLines, EndInCrLfAndFoldAt75OctetsBetweenCharacters) {
       EXPECT_NE(static_cast<unsigned char>(line[1]) & 0xC0, 0x80);
     }
   }
-  EXPECT_TRUE(calendar.ends_with("\r\n"));
   const std::vector<Event> events = Events_Of(calendar);
   ASSERT_EQ(events.size(), 2u);
   std::string escaped;
