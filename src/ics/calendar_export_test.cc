@@ -405,6 +405,9 @@ TEST(EventNames, AreUniquePastTheRecordsTheTableKeeps) {
   EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size());
   EXPECT_EQ(uids[0], "11c645afff36ba4f-0-0@ostrevan");
   EXPECT_EQ(uids[1], "aa5125410e7b6bc5-0-0@ostrevan");
+  // The 12,288th different record is kept, the next is not.
+  EXPECT_TRUE(uids[12287].ends_with("-0-0@ostrevan")) << uids[12287];
+  EXPECT_TRUE(uids[12288].ends_with("-12288-0@ostrevan")) << uids[12288];
   EXPECT_EQ(uids[12289], "11c645afff36ba4f-1-0@ostrevan");
   EXPECT_TRUE(uids[12290].ends_with("-12290-0@ostrevan")) << uids[12290];
   EXPECT_TRUE(uids[12291].ends_with("-12291-0@ostrevan")) << uids[12291];
@@ -415,6 +418,8 @@ TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
   const Written first = Calendar_Of(dates, 1700000000);
   EXPECT_EQ(Calendar_Of(dates, 1700000000).calendar, first.calendar);
   EXPECT_NE(first.calendar.find("\r\nDTSTAMP:20231114T221320Z\r\n"), std::string::npos);
+  EXPECT_NE(Calendar_Of(dates, 1700002805).calendar.find("DTSTAMP:20231114T230005Z"),
+            std::string::npos);
   EXPECT_EQ(first.calendar.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
   EXPECT_TRUE(first.calendar.ends_with("\r\nEND:VCALENDAR\r\n"));
   EXPECT_NE(Calendar_Of(dates, 0).calendar.find("DTSTAMP:19700101T000000Z"), std::string::npos);
