@@ -19,8 +19,9 @@ echo "$run_test"
   >build-debian/autopkgtest.log 2>&1 || { tail -n 60 build-debian/autopkgtest.log; exit 1; }
 sed -n '/test command1: \[/,/@@@@ summary/p' build-debian/autopkgtest.log
 grep -qE '^command1 +PASS' build-debian/autopkgtest.log || { echo "the autopkgtest did not pass"; exit 1; }
-dpkg-query -W -f '${Package} ${Version}\n' | cmp - build-debian/packages-before &&
-  echo "the machine's packages are as they were"
+dpkg-query -W -f '${Package} ${Version}\n' | cmp - build-debian/packages-before ||
+  { echo "the machine's packages changed"; exit 1; }
+echo "the machine's packages are as they were"
 rm -rf build-autopkgtest
 # On a bare root, where cmake comes without its Recommends and apt has no lists of packages yet, as
 # in a container's fresh Debian: the Quick start's lines for the release, then its install line,
