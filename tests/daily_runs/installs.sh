@@ -6,10 +6,8 @@
 # made, keeping a folder that holds something else; and after the first install into ~/.local,
 # the program and its manual are found in a new login, and until then by the README's line.
 # Usage: installs.sh BUILD_DIR README   (as root)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
-readme=$(realpath "$2")
+source "$(dirname "$0")/lib.sh"
+daily_run_arguments "$@"
 source "$here/private_root.sh"
 throwaway /usr /etc /home "$build"
 hide /root
@@ -22,8 +20,6 @@ rm -f "$build/install_manifest.txt" "$build/autostart/ostrevan.desktop"
 chown alice: "$build"
 [ ! -d "$build/autostart" ] || chown alice: "$build/autostart"
 
-failures=0
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 # Every path under the prefixes' roots, with its owner and mode.
 tree() { find /usr/local "$home" -printf '%p %u %m\n' | LC_ALL=C sort; }
 installed() {  # installed PREFIX: the files of PREFIX that name ostrevan, one line
@@ -87,7 +83,7 @@ rm -r "$home/.local"
 # The first install into ~/.local, from a login that began without ~/.local/bin: a new login finds
 # the program and its manual; the login it was installed from, only with the README's line.
 path_line=$(readme_line "$readme" '^export PATH="\$HOME/\.local/bin:\$PATH"' "puts ~/.local/bin on the PATH")
-install=$(readme_line "$readme" '^cmake --install build --strip --prefix ~/\.local( |$)' "installs into ~/.local")
+install=$(readme_prefix_line "$readme" install "~/.local")
 found='command -v ostrevan; man -w ostrevan 2>/dev/null || echo "no manual"'
 shown=$(cd "$(dirname "$build")" && su - alice -c "cd '$(dirname "$build")' &&
   ${install/ build / $(basename "$build") } >/dev/null && { $found; } && $path_line && { $found; }")

@@ -42,23 +42,28 @@ readme_line() {  # readme_line README REGEX WHAT: README's first line that match
   line=${line%%#*}
   echo "${line#sudo }"
 }
+readme_prefix_line() {  # readme_prefix_line README install|uninstall PREFIX: the README's line
+  # for it, PREFIX /usr/local or ~/.local, as readme_line gives it
+  local regex
+  case "$2 $3" in
+    "install /usr/local") regex='^sudo cmake --install build --strip( |$)' ;;
+    "install ~/.local") regex='^cmake --install build --strip --prefix ~/\.local( |$)' ;;
+    "uninstall /usr/local") regex='^sudo cmake -P /usr/local/share/ostrevan/uninstall\.cmake( |$)' ;;
+    "uninstall ~/.local") regex='^cmake -P ~/\.local/share/ostrevan/uninstall\.cmake( |$)' ;;
+  esac
+  readme_line "$1" "$regex" "${2}s $3"
+}
 readme_install() {  # readme_install README BUILD PREFIX [AS...]: BUILD installed into PREFIX,
   # /usr/local or ~/.local, by the README's line for it, as written but for sudo and the build
   # folder's name, run by bash through AS (setpriv ... env HOME=...), if given
   local line
-  case $3 in
-    /usr/local) line=$(readme_line "$1" '^sudo cmake --install build --strip( |$)' "installs into $3") ;;
-    "~/.local") line=$(readme_line "$1" '^cmake --install build --strip --prefix ~/\.local( |$)' "installs into $3") ;;
-  esac || return 1
+  line=$(readme_prefix_line "$1" install "$3") || return 1
   (cd "$(dirname "$2")" && "${@:4}" bash -euc "${line/ build / $(basename "$2") }") >/dev/null
 }
 readme_uninstall() {  # readme_uninstall README PREFIX [AS...]: the README's line that removes the
   # install into PREFIX, /usr/local or ~/.local, as written but for sudo, run by bash through AS
   local line
-  case $2 in
-    /usr/local) line=$(readme_line "$1" '^sudo cmake -P /usr/local/share/ostrevan/uninstall\.cmake( |$)' "uninstalls $2") ;;
-    "~/.local") line=$(readme_line "$1" '^cmake -P ~/\.local/share/ostrevan/uninstall\.cmake( |$)' "uninstalls $2") ;;
-  esac || return 1
+  line=$(readme_prefix_line "$1" uninstall "$2") || return 1
   "${@:3}" bash -euc "$line" >/dev/null
 }
 readme_copy() {  # readme_copy README EXAMPLES: the README's line that makes ~/reminders, run in EXAMPLES

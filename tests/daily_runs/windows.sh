@@ -13,20 +13,10 @@
 # it, nothing goes without okay, what two runs said stays in ostrevan.log under each run's date,
 # a print that fails is told there, and README.txt names the files the task leaves).
 # Usage: windows.sh ZIP PROJECT_VERSION   (wine64 in /usr/lib/wine; a prefix of its own)
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 zip=$(realpath "$1")
 version=$2
-# Without address space randomness, which now and then leaves wine no room for its shared user
-# data, and the program ends before it runs (see cmake/mingw-w64-x86_64.cmake).
-wine=(setarch x86_64 -R /usr/lib/wine/wine64)
-export WINEDEBUG=-all
-scratch=$(mktemp -d)
-# A prefix wine has never run in, as a new user's.
-export WINEPREFIX=$scratch/wine
-trap '/usr/lib/wine/wineserver -k 2>/dev/null; rm -rf "$scratch"' EXIT
-"${wine[@]}" wineboot --init >/dev/null 2>&1
-failures=0
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+use_wine fresh
 
 unzip -p "$zip" example/ostrevan-task.xml >"$scratch/task.xml"
 head -c 2 "$scratch/task.xml" | cmp -s - <(printf '\377\376') || fail "the task definition has no UTF-16 byte order mark"
@@ -50,7 +40,6 @@ for pair in "ProductName=Ostrevan" "FileVersion=$version" "ProductVersion=$versi
 done
 grep -qx "$version" "$scratch/strings" && echo "windows: ostrevan.exe tells its version, $version"
 
-windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
 # started LINE...: the lines run by cmd as a batch file, from C:\, with a key pressed; what they
 # showed, then x, whatever their exit code. Paths reach it in the environment (LAUNCHER,
 # FOLDER), so that its text stays ASCII and no name is parsed on the way: %%LAUNCHER%% is left
