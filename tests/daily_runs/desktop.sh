@@ -4,11 +4,13 @@
 # as the notification daemon, and the autostart entries run by dex as the desktop sessions run
 # them, the README's ostrevan.desktop the only one (XDG_CONFIG_DIRS names an empty folder), under
 # a session PATH without /usr/local/bin or ~/.local/bin. dbus-monitor keeps every call that
-# reaches the daemon, and each notification is checked byte for byte against the page's entries
-# and the program's standard error, for the program installed in /usr, /usr/local and ~/.local,
-# through notify-send and, without it, gdbus; dunst's history shows that it drew the body's
-# markup. Nothing is shown without okay, the folder or the program, nor on a day with nothing
-# listed and nothing wrong.
+# reaches the daemon, and each notification, its expiry too, is checked byte for byte against
+# the page's entries and the program's standard error, for the program installed in /usr,
+# /usr/local and ~/.local, through notify-send and, without it, gdbus, and for the helper run by
+# hand by a relative path; dunst's history shows that it drew the body's markup. Nothing is
+# shown without okay, the folder or the program, nor on a day with nothing listed and nothing
+# wrong, nor for --help. The helper is also signalled while the program runs, and run where no
+# desktop runs and against a notification service that never answers.
 # Usage: desktop.sh BUILD_DIR README   (as root)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -171,6 +173,10 @@ cases=(
 senders=(/usr/bin/notify-send /usr/bin/gdbus)
 mkdir "$private/senders"
 failures=0
+report() {  # report NAME RESULT: the line of a case
+  echo "desktop, $1: $2"
+  [ "$2" == ok ] || failures=$((failures + 1))
+}
 for entry in "${cases[@]}"; do
   IFS='|' read -r name dates okay program shown_prefix sender started_by summary <<<"$entry"
   prefix=${shown_prefix/#\~/"$HOME"}
@@ -208,7 +214,7 @@ for entry in "${cases[@]}"; do
   logged_in=yes
   login || logged_in=no
   mv "$private/senders"/* /usr/bin/ 2>/dev/null || true
-  [ "$logged_in" == yes ] || { echo "desktop, $name: $summary: FAIL: the login failed"; failures=$((failures + 1)); continue; }
+  [ "$logged_in" == yes ] || { report "$name: $summary" "FAIL: the login failed"; continue; }
   count=$(cat "$kept/count")
   received=$(find "$kept/received" -name '*.body' | wc -l)
   result=ok
@@ -256,9 +262,8 @@ for entry in "${cases[@]}"; do
       fi
     fi
   fi
-  echo "desktop, $name: $summary: $result"
+  report "$name: $summary" "$result"
   if [ "$result" != ok ]; then
-    failures=$((failures + 1))
     for file in "$kept"/received/* "$kept/expected" "$kept"/start.* "$kept/dunst.log" "$kept"/direct.*; do
       [ ! -f "$file" ] || { echo "  $file:"; od -c -N 320 "$file" | sed 's/^/  | /'; }
     done
@@ -267,10 +272,6 @@ for entry in "${cases[@]}"; do
   [ "$program" == uninstalled ] || xargs rm -f <"$build/install_manifest.txt"
 done
 
-report() {  # report NAME RESULT: the line of a case
-  echo "desktop, $1: $2"
-  [ "$2" == ok ] || failures=$((failures + 1))
-}
 running() {  # running PID: the process is alive, not a zombie left for its parent
   [ -e "/proc/$1" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$1/status"
 }
@@ -290,10 +291,10 @@ xargs rm -f <"$build/install_manifest.txt"
 prefix=/usr/local
 cmake --install "$build" --prefix "$prefix" >/dev/null
 rm -rf "$reminders" && mkdir "$reminders" && write_dates example && touch "$reminders/okay"
-mkdir "$private/scratch"
 
 # A signal while the program runs ends the helper at once, with status 1, the program and the
 # helper's scratch files gone.
+mkdir "$private/scratch"
 stand_in "$prefix/bin/ostrevan" "echo \$\$ >$private/program; exec sleep 60"
 for signal in TERM HUP; do
   rm -f "$private/program"
@@ -346,7 +347,7 @@ for sender in notify-send gdbus; do
 done
 
 # A bus whose notification service, started on demand, never answers: the helper gives up after
-# its 10 s, as D-Bus would only after minutes.
+# its 10 s, where D-Bus gives up only after a minute or more.
 mkdir "$private/services"
 stand_in "$private/never-answers" "echo \$\$ >$private/service; exec sleep 60"
 printf '%s\n' '[D-BUS Service]' 'Name=org.freedesktop.Notifications' "Exec=$private/never-answers" \
