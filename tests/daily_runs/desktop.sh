@@ -330,7 +330,7 @@ no_answer="ostrevan-notify: no notification service answered within 10 seconds: 
 status=0
 timeout 5 "${no_desktop[@]}" "$prefix/bin/ostrevan-notify" --help >"$private/help" 2>"$private/helper.log" || status=$?
 if [ "$status" != 0 ] || [ -s "$private/helper.log" ] || [ "$(head -n 1 "$private/help")" != "Usage: ostrevan-notify" ]; then
-  report "--help where no desktop runs" "FAIL: status $status, saying $(head -c 200 "$private/help" "$private/helper.log")"
+  report "--help where no desktop runs" "FAIL: status $status, saying $(cat "$private/help" "$private/helper.log" | head -c 200)"
 else
   report "--help where no desktop runs" ok
 fi
