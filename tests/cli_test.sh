@@ -33,16 +33,8 @@ failures=0
 passes=0
 
 # The words of the program's C library, as words[EIO] and so on, for every errno a case names.
-declare -A words
-error_names=(EACCES EBADF EFBIG EIO EISDIR ELOOP EMFILE ENFILE ENOENT ENOMEM ENOSPC)
-if [ -n "${OSTREVAN_ERROR_WORDS:-}" ]; then
-  mapfile -t error_words < <("${emulator[@]}" "$OSTREVAN_ERROR_WORDS" "${error_names[@]}" | tr -d '\r')
-else
-  mapfile -t error_words < <(perl -MErrno -e 'for (@ARGV) { $! = Errno->can($_)->(); print "$!\n" }' \
-    "${error_names[@]}")
-fi
-[ ${#error_words[@]} -eq ${#error_names[@]} ] || { echo "no words for: ${error_names[*]}"; exit 1; }
-for i in "${!error_names[@]}"; do words[${error_names[i]}]=${error_words[i]}; done
+source "$(dirname "$0")/error_words.sh"
+load_error_words "${emulator[@]}" -- EACCES EBADF EFBIG EIO EISDIR ELOOP EMFILE ENFILE ENOENT ENOMEM ENOSPC
 
 check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for the page's line end
   check_exact "$1" "${2//$'\n'/$line_end}" "$3"
