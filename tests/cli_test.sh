@@ -488,25 +488,31 @@ if [ -z "$windows" ]; then
   chmod +x "$bin/lp" "$bin/ostrevan"
   cron_command=$(grep -E "^[0-9]" "$examples/crontab" | cut -d ' ' -f 6-)
   daily() { (cd / && HOME="$home" PATH="$bin:$PATH" sh "$@"); }
-  daily -c "$cron_command"
-  check "crontab line without okay: nothing printed" "no" "$([ -e "$scratch/printed" ] && echo yes || echo no)"
+  # The log, and what the line says for cron's mail, with the date of a run, that of its start or
+  # of its end, as DAY.
+  first_day=$(date +%F)
+  undated() { sed -E "s/^($first_day|$(date +%F)) /DAY /"; }
+  said=$(daily -c "$cron_command")
+  check "crontab line without okay: nothing printed, logged or said" "no no " \
+    "$([ -e "$scratch/printed" ] && echo yes || echo no) $([ -e "$home/reminders/ostrevan.log" ] && echo yes || echo no) $said"
   touch "$home/reminders/okay"
-  daily -c "$cron_command"
+  said=$(daily -c "$cron_command")
   check "crontab line: the page printed" "$expected"x "$(cat "$scratch/printed"; echo x)"
-  check "crontab line: nothing logged" "" "$(cat "$home/reminders/ostrevan.log")"
-  # A program that fails after a part of its page: nothing printed, its line logged after the date.
+  check "crontab line: its sign logged, after the date" "DAY printed" "$(undated <"$home/reminders/ostrevan.log")"
+  check "crontab line: nothing said, for cron's mail" "" "$said"
+  # A program that fails after a part of its page: nothing printed, its line logged after the date
+  # below the sign of the run before.
   mv "$bin/ostrevan" "$scratch/ostrevan"
   printf '#!/bin/sh\nprintf "Ostrevan"\necho "ostrevan: out of memory" >&2\nexit 1\n' >"$bin/ostrevan"
   chmod +x "$bin/ostrevan"
   rm "$scratch/printed"
-  run_day=$(date +%F)
   said=$(daily -c "$cron_command")
   check "crontab line, the program failing: nothing printed" "no" \
     "$([ -e "$scratch/printed" ] && echo yes || echo no)"
-  logged=$(cat "$home/reminders/ostrevan.log")
-  [ "$(date +%F)" == "$run_day" ] || logged=${logged/#$(date +%F)/$run_day}
-  check "crontab line, the program failing: logged after the date" "$run_day ostrevan: out of memory" "$logged"
-  check "crontab line, the program failing: said, for cron's mail, as logged" "$(cat "$home/reminders/ostrevan.log")" "$said"
+  check "crontab line, the program failing: logged after the date, every run's lines kept" \
+    "DAY printed"$'\n'"DAY ostrevan: out of memory" "$(undated <"$home/reminders/ostrevan.log")"
+  check "crontab line, the program failing: said, for cron's mail, as logged" "DAY ostrevan: out of memory" \
+    "$(undated <<<"$said")"
   mv "$scratch/ostrevan" "$bin/ostrevan"
   check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily +m -ic ". \"$examples/profile\""; echo x)"
   rm "$home/reminders/okay"
