@@ -137,23 +137,6 @@ struct Known {
 DateLines* lines;
 std::uint32_t lines_used, lines_room;
 
-// Once for each month and day: kept off the usual path.
-[[gnu::cold]] bool Work_Out(Known& slot, std::int16_t month, std::int16_t day) {
-  if (lines_used + kMostEvents > lines_room) {
-    const std::uint32_t room = 2 * lines_room + kMostEvents;
-    void* const grown = std::realloc(lines, room * sizeof(DateLines));
-    if (grown == nullptr) return false;
-    lines = static_cast<DateLines*>(grown);
-    lines_room = room;
-  }
-  PageDays days;
-  Add_Days_Of_Year(month, day, kLeapYear, true, days);
-  Add_Days_Of_Year(month, day, kCommonYear, false, days);
-  slot = {lines_used, Write_Events(days, lines + lines_used), true};
-  lines_used += slot.count;
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::span<const DateLines>> Event_Days(std::int16_t month, std::int16_t day) {
@@ -161,7 +144,20 @@ std::optional<std::span<const DateLines>> Event_Days(std::int16_t month, std::in
     return std::span<const DateLines>();
   }
   Known& slot = known[month - 1][day + kFurthestDay + 1];
-  if (!slot.known && !Work_Out(slot, month, day)) return std::nullopt;
+  if (!slot.known) {
+    if (lines_used + kMostEvents > lines_room) {
+      const std::uint32_t room = 2 * lines_room + kMostEvents;
+      void* const grown = std::realloc(lines, room * sizeof(DateLines));
+      if (grown == nullptr) return std::nullopt;
+      lines = static_cast<DateLines*>(grown);
+      lines_room = room;
+    }
+    PageDays days;
+    Add_Days_Of_Year(month, day, kLeapYear, true, days);
+    Add_Days_Of_Year(month, day, kCommonYear, false, days);
+    slot = {lines_used, Write_Events(days, lines + lines_used), true};
+    lines_used += slot.count;
+  }
   return std::span<const DateLines>(lines + slot.first, slot.count);
 }
 

@@ -10,11 +10,10 @@ namespace ostrevan::ics {
 
 namespace {
 
-// Windows-1252's characters for the bytes 0x80 to 0x9F; 0 where it has none.
-constexpr char16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// Windows-1252's characters for the bytes 0x80 to 0x9F, in UTF-8; none where it has none.
+constexpr std::string_view kWindows1252[32] = {
+    "€", "",  "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "", "Ž", "",
+    "",  "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "", "ž", "Ÿ"};
 
 // The summary of an occasion that shows nothing, which a calendar would drop as empty.
 constexpr std::string_view kUntitled = "Noted date";
@@ -36,18 +35,6 @@ bool Is_White_Space(char c) {
   return c == ' ' || c == '\t' || c == '\n';
 }
 
-std::string_view Encode(char32_t code, char (&room)[3]) {
-  if (code < 0x800) {
-    room[0] = static_cast<char>(0xC0 | (code >> 6));
-    room[1] = static_cast<char>(0x80 | (code & 0x3F));
-    return {room, 2};
-  }
-  room[0] = static_cast<char>(0xE0 | (code >> 12));
-  room[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  room[2] = static_cast<char>(0x80 | (code & 0x3F));
-  return {room, 3};
-}
-
 // Of `text`, whose first byte is 0x80 or above: how many bytes it takes, and whether they show as
 // they are; else what they show, in `room`, if anything.
 struct Decoded {
@@ -55,13 +42,15 @@ struct Decoded {
   bool as_they_are;
   std::string_view character;
 };
-Decoded Decode_First(std::string_view text, char (&room)[3]) {
+Decoded Decode_First(std::string_view text, char (&room)[2]) {
   if (const reminder_file::Utf8Character utf8 = reminder_file::Decode_Utf8(text); utf8.length) {
     return {utf8.length, Shows(utf8.code_point), {}};
   }
   const unsigned char lead = static_cast<unsigned char>(text[0]);
-  const char32_t latin = lead < 0xA0 ? kWindows1252[lead - 0x80] : lead;
-  return {1, false, latin == 0 ? std::string_view() : Encode(latin, room)};
+  if (lead < 0xA0) return {1, false, kWindows1252[lead - 0x80]};
+  room[0] = static_cast<char>(0xC0 | lead >> 6);
+  room[1] = static_cast<char>(0x80 | (lead & 0x3F));
+  return {1, false, {room, 2}};
 }
 
 enum class Piece {
@@ -74,7 +63,7 @@ enum class Piece {
 // as they are and a line break are views of `text`.
 template <typename Take>
 void For_Each_Piece(std::string_view text, Take&& take) {
-  char room[3];
+  char room[2];
   std::size_t run = 0;
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[at]);
