@@ -295,6 +295,28 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NoncharacterOnly", "\xef\xbf\xbf", "Noted date", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
+std::string Summary_Of(const std::string& occasion) {
+  const std::vector<Event> events = Events_Of(Calendar_Of(occasion + ";6;1\n").calendar);
+  return events.size() == 1 ? events[0].summary : "(no event)";
+}
+
+// The text is looked at eight bytes at a time where it can be: each byte, at each place in a run
+// of them, shows as it does among a few.
+TEST(SummaryOf, EachByteIsTheSameInALongRunAsInAShortOne) {
+  for (int byte = 1; byte < 256; ++byte) {
+    // The separator, and Ctrl-Z, which ends the file's text.
+    if (byte == ';' || byte == 0x1a) continue;
+    const std::string alone = Summary_Of("a" + std::string(1, static_cast<char>(byte)) + "a");
+    for (std::size_t before = 0; before < 17; ++before) {
+      const std::string occasion = "a" + std::string(before, 'b') +
+                                   std::string(1, static_cast<char>(byte)) + std::string(9, 'c');
+      const std::string shown = alone.substr(1, alone.size() - 2);
+      EXPECT_EQ(Summary_Of(occasion), "a" + std::string(before, 'b') + shown + std::string(9, 'c'))
+          << "byte " << byte << " after " << before;
+    }
+  }
+}
+
 struct FoldCase {
   const char* name;
   std::string occasion;

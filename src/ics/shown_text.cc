@@ -2,7 +2,10 @@
 // come, and Windows-1252 for the bytes that are no part of UTF-8.
 #include "ics/shown_text.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "reminder_file/encoding.h"
 
@@ -19,10 +22,13 @@ constexpr std::string_view kWindows1252[32] = {
 constexpr std::string_view kUntitled = "Noted date";
 
 // The bytes that show as they are and need no escape, all below 0x80.
-bool Is_Plain(unsigned char byte) {
-  return (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != ';' && byte != ',') ||
-         byte == '\t';
-}
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x7F; ++byte)
+    plain[byte] = byte != '\\' && byte != ';' && byte != ',';
+  plain['\t'] = true;
+  return plain;
+}();
 
 // Of the characters from U+0080 on.
 bool Shows(char32_t code) {
@@ -33,6 +39,16 @@ bool Shows(char32_t code) {
 // it, calcurse only before the text.
 bool Is_White_Space(char c) {
   return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Whether all eight bytes of `word` are plain, as most text is, each tested at once: none from 0x7F
+// on, none below 0x20, and no `\`, `;` or `,`. A tab is looked up on its own.
+bool All_Plain(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto has_zero = [](std::uint64_t bytes) { return ((bytes - kOnes) & ~bytes & kHigh) != 0; };
+  return ((word | (word + kOnes)) & kHigh) == 0 && ((word - 0x20 * kOnes) & ~word & kHigh) == 0 &&
+         !has_zero(word ^ ('\\' * kOnes)) && !has_zero(word ^ (';' * kOnes)) &&
+         !has_zero(word ^ (',' * kOnes));
 }
 
 // Of `text`, whose first byte is 0x80 or above: how many bytes it takes, and whether they show as
@@ -66,8 +82,15 @@ void For_Each_Piece(std::string_view text, Take&& take) {
   char room[2];
   std::size_t run = 0;
   for (std::size_t at = 0; at < text.size();) {
+    if (std::uint64_t word; text.size() - at >= sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (All_Plain(word)) {
+        at += sizeof word;
+        continue;
+      }
+    }
     const unsigned char byte = static_cast<unsigned char>(text[at]);
-    if (Is_Plain(byte)) {
+    if (kPlain[byte]) {
       ++at;
       continue;
     }
