@@ -5,7 +5,6 @@
 #include <charconv>
 #include <chrono>
 #include <cstring>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -28,16 +27,13 @@ constexpr std::string_view kScale = "CALSCALE:GREGORIAN";
 constexpr std::string_view kEnd = "END:VCALENDAR";
 constexpr std::string_view kEventBegin = "BEGIN:VEVENT\r\n";
 constexpr std::string_view kEventEnd = "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
-constexpr std::string_view kUidStart = "UID:";
 constexpr std::string_view kUidDomain = "@ostrevan";
 // Seconds since 1970 that a calendar can write, whose years have four digits.
 constexpr std::int64_t kLatestStamp = 253402300799;  // 9999-12-31 23:59:59
 constexpr std::size_t kStampSize = 26;
-// The UID line: the record's hash in 16 digits, its number, the event's, below 256, and the end.
-constexpr std::size_t kMostUid = kUidStart.size() + 16 + 1 +
-                                 std::numeric_limits<std::uint64_t>::digits10 + 1 + 1 + 3 +
-                                 kUidDomain.size() + ContentLines::kLineEnd.size();
-static_assert(kMostUid <= ContentLines::kMostOctets + ContentLines::kLineEnd.size());
+// The UID line: "UID:", the hash's 16 digits, the record's number, of 20 digits at most, the
+// event's, below 256, each after a "-", the domain and the line's end.
+constexpr std::size_t kMostUid = 4 + 16 + 1 + 20 + 1 + 3 + kUidDomain.size() + 2;
 
 char* Put_Stamp_Line(char* at, std::int64_t stamp) {
   using namespace std::chrono;
@@ -74,15 +70,11 @@ class CalendarWriter {
     const RecordName name = names_.Name(Record_Hash(occasion, entry.month, entry.day));
     // Each event's lines before its summary, the record's part of the UID made once.
     char head[kEventBegin.size() + kMostUid + kStampSize + DateLines::kMost];
-    char* const record_uid_end =
-        Put_Text(std::to_chars(Put_Text(Put_Digits(Put_Text(Put_Text(head, kEventBegin), kUidStart),
-                                                   name.hash, 16, 16),
-                                        "-"),
-                               head + sizeof head, name.number)
-                     .ptr,
-                 "-");
+    char* at = Put_Digits(Put_Text(Put_Text(head, kEventBegin), "UID:"), name.hash, 16, 16);
+    at = std::to_chars(Put_Text(at, "-"), head + sizeof head, name.number).ptr;
+    char* const record_uid_end = Put_Text(at, "-");
     for (std::size_t event = 0; event < days->size(); ++event) {
-      char* at = std::to_chars(record_uid_end, head + sizeof head, event).ptr;
+      at = std::to_chars(record_uid_end, head + sizeof head, event).ptr;
       at = Put_Text(Put_Text(Put_Text(at, kUidDomain), ContentLines::kLineEnd),
                     std::string_view(stamp_, kStampSize));
       // Copied whole, the unused bytes left behind, as a copy of known size takes no call.

@@ -2,7 +2,6 @@
 // come, and Windows-1252 for the bytes that are no part of UTF-8.
 #include "ics/shown_text.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,13 +21,10 @@ constexpr std::string_view kWindows1252[32] = {
 constexpr std::string_view kUntitled = "Noted date";
 
 // The bytes that show as they are and need no escape, all below 0x80.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> plain{};
-  for (int byte = 0x20; byte < 0x7F; ++byte)
-    plain[byte] = byte != '\\' && byte != ';' && byte != ',';
-  plain['\t'] = true;
-  return plain;
-}();
+bool Is_Plain(unsigned char byte) {
+  return (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != ';' && byte != ',') ||
+         byte == '\t';
+}
 
 // Of the characters from U+0080 on.
 bool Shows(char32_t code) {
@@ -90,7 +86,7 @@ void For_Each_Piece(std::string_view text, Take&& take) {
       }
     }
     const unsigned char byte = static_cast<unsigned char>(text[at]);
-    if (kPlain[byte]) {
+    if (Is_Plain(byte)) {
       ++at;
       continue;
     }
