@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# calendar clients: python icalendar, libical, ical.js, KCalendarCore, evolution-data-server, calcurse, khal and Radicale with vdirsyncer show ostrevan-ics's export of each test file over 2000-2100 as the page's days, with no warning; importing again does what the README says; the harness catches a slipped export
-# needs: cmake make g++ libgtest-dev gcc pkg-config libical-dev python3-icalendar python3-recurring-ical-events calcurse khal python3-gi gir1.2-ecal-2.0 evolution-data-server dbus tzdata libkf5calendarcore-dev nodejs radicale vdirsyncer
+# calendar clients: python icalendar, libical, ical.js, KCalendarCore, evolution-data-server, calcurse, khal and Radicale with vdirsyncer show ostrevan-ics's export of each test file over 2000-2100 as the page's days, with no warning; importing again after an edit does what the README says; the harness catches an export that slips
+# needs: cmake make g++ libgtest-dev gcc pkg-config libical-dev python3-icalendar python3-recurring-ical-events calcurse khal python3-gi gir1.2-ecal-2.0 evolution-data-server dbus-daemon tzdata libkf5calendarcore-dev nodejs radicale vdirsyncer
 source "$(dirname "$0")/../lib.sh"
 quick_start_build
+# The harness leaves no compiled Python in the sources.
+export PYTHONDONTWRITEBYTECODE=1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 readers=$scratch/readers
@@ -22,5 +24,12 @@ cp tests/ics/icaljs/package.json tests/ics/icaljs/package-lock.json tests/ics/ic
 # year; ical.js, KCalendarCore and evolution-data-server two years; Radicale, which takes 17 ms
 # for each event, the last ten records' events; python, 40 s for its two years, none.
 /usr/bin/python3 tests/ics/make_files.py "$scratch/files" 2000 25
+# Each part runs, whatever the one before found.
+status=0
 SLOW_SKIP=generated LARGE=distinct_then_twins /usr/bin/python3 tests/ics/clients.py \
-  build/ostrevan-ics build/tests/page_listing "$readers" "$scratch/files" 2000 2100
+  build/ostrevan-ics build/tests/page_listing "$readers" "$scratch/files" 2000 2100 || status=1
+/usr/bin/python3 tests/ics/import_again.py build/ostrevan-ics build/tests/page_listing README.md ||
+  status=1
+/usr/bin/python3 tests/ics/catches_slips.py build/ostrevan-ics build/tests/page_listing "$readers" ||
+  status=1
+exit $status

@@ -413,3 +413,15 @@ def eds_words(told, events):
     return [rest] if rest.strip() else []
 
 
+
+
+def vdirsyncer_words(told, deleted):
+    """What vdirsyncer 0.19.0 said, less the warning "Deleting an item with no etag.", which it
+    gives for each item it deletes from a CalDAV server when it does give the server the etag: it
+    must say it for each of the `deleted` items and for nothing else."""
+    warning = "warning: Deleting an item with no etag.\n"
+    text = "".join(told)
+    rest = text.replace(warning, "")
+    if text.count(warning) != deleted:
+        rest += f"\n({text.count(warning)} warnings of deleting, for {deleted} items deleted)"
+    return [rest] if rest.strip() else []
