@@ -17,7 +17,8 @@ g++ -std=c++17 -fPIC -Wall -Wextra -Werror -O2 -o "$readers/kcalendarcore_expand
 # own nodejs needs its npm package beside it, the Node.js project's carries npm.
 cp tests/ics/icaljs/package.json tests/ics/icaljs/package-lock.json tests/ics/icaljs/expand.mjs \
   "$readers/icaljs/"
-(cd "$readers/icaljs" && npm ci --ignore-scripts --no-audit --no-fund --cache "$scratch/npm-cache" >/dev/null)
+(cd "$readers/icaljs" &&
+  npm ci --ignore-scripts --no-audit --no-fund --cache "$scratch/npm-cache" >/dev/null)
 # calcurse and khal take about 0.5 s and 1 s for each record's hundred years, on two cores, and
 # Radicale with vdirsyncer as long as khal: they read the generated file's first 25 records, the
 # others all 2,000 of them. Of the 12,290 records of distinct_then_twins, libical shows every

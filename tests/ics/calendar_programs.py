@@ -5,6 +5,7 @@ use them."""
 import base64
 import collections
 import contextlib
+import ctypes
 import datetime
 import functools
 import http.client
@@ -59,7 +60,9 @@ def day_count(first_year, last_year):
     return (datetime.date(last_year, 12, 31) - datetime.date(first_year, 1, 1)).days + 1
 
 
-def process_group_alive(group):
+def group_members(group):
+    """The processes of process group `group`, as (pid, state, parent)."""
+    members = []
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
@@ -67,24 +70,31 @@ def process_group_alive(group):
                     fields = f.read().rsplit(")", 1)[1].split()
             except OSError:
                 continue
-            if int(fields[2]) == group and fields[0] != "Z":
-                return True
-    return False
+            if int(fields[2]) == group:
+                members.append((int(entry), fields[0], int(fields[1])))
+    return members
+
+
+# The processes that the sessions below leave without a parent come to this one, which waits for
+# them when they end, so that none is left behind.
+ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
 
 
 def end_session(leader):
-    """Ends what is left of the session that process `leader` began: the services a bus started
-    for it, a server."""
+    """Ends what is left of the session that process `leader` began, the services a bus started
+    for it or a server, and waits for each of them."""
     try:
         os.killpg(leader, signal.SIGTERM)
     except ProcessLookupError:
         return
     deadline = time.monotonic() + 10
-    while process_group_alive(leader):
+    while any(state != "Z" for _, state, _ in group_members(leader)):
         if time.monotonic() > deadline:
             os.killpg(leader, signal.SIGKILL)
-            break
         time.sleep(0.05)
+    for pid, _, parent in group_members(leader):
+        if parent == os.getpid():
+            os.waitpid(pid, 0)
 
 
 def run_in_session(command, **kwargs):
@@ -100,7 +110,8 @@ def run_in_session(command, **kwargs):
 
 
 def read_with_python(path, first_year, last_year):
-    """python3-icalendar with recurring-ical-events, which khal and many scripts build on."""
+    """python3-icalendar, which khal reads through, with recurring-ical-events, as scripts use
+    them."""
     reading = Reading()
     try:
         with open(path, "rb") as f:
@@ -168,12 +179,14 @@ def read_with_eds(imports, first_year, last_year):
     return reading
 
 
-def calcurse_query(reading, arguments, first_year, last_year):
+def calcurse_query(reading, home, arguments, first_year, last_year):
+    """What calcurse shows from FIRST_YEAR to LAST_YEAR of the calendar that `arguments` name, for
+    a user whose home is `home`, into `reading`."""
     result = subprocess.run(
         ["calcurse"] + arguments + ["-Q", "--from", f"01/01/{first_year}", "--days",
                                     str(day_count(first_year, last_year)), "--filter-type", "cal",
                                     "--output-datefmt", "%Y-%m-%d"],
-        capture_output=True, timeout=TIMEOUT)
+        capture_output=True, timeout=TIMEOUT, env=dict(os.environ, HOME=home))
     reading.take_result("calcurse -Q", result)
     day = None
     for line in result.stdout.decode(errors="replace").splitlines():
@@ -194,7 +207,7 @@ def read_with_calcurse(paths, first_year, last_year):
             reading.take_result("calcurse -i", result)
             if not re.search(r"\b0 skipped\b", report):
                 reading.told.append(report)
-        calcurse_query(reading, ["-D", home], first_year, last_year)
+        calcurse_query(reading, home, ["-D", home], first_year, last_year)
     return reading
 
 
@@ -227,8 +240,9 @@ def read_with_khal(paths, first_year, last_year, calendar=None):
             f.write(KHAL_CONFIG.format(calendar=calendar, home=home))
         environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home, XDG_DATA_HOME=home)
         for path in paths:
-            result = subprocess.run(["khal", "-c", config, "import", "--batch", "-a", "noted", path],
-                                    capture_output=True, timeout=TIMEOUT, env=environment)
+            result = subprocess.run(
+                ["khal", "-c", config, "import", "--batch", "-a", "noted", path],
+                capture_output=True, timeout=TIMEOUT, env=environment)
             reading.take_result("khal import", result)
             if result.stdout:
                 reading.told.append(result.stdout.decode(errors="replace"))
@@ -362,7 +376,8 @@ def icalendar_text(value):
         value = value.replace(escaped, plain)
     for encoded, plain in (("%2C", ","), ("%3A", ":"), ("%3B", ";"), ("%5C", "\\")):
         value = value.replace(encoded, plain)
-    for escaped, plain in (("\\N", "\\n"), ("\\n", "\n"), ("\\,", ","), ("\\;", ";"), ("\\\\", "\\")):
+    for escaped, plain in (("\\N", "\\n"), ("\\n", "\n"), ("\\,", ","), ("\\;", ";"),
+                           ("\\\\", "\\")):
         value = value.replace(escaped, plain)
     return value
 
@@ -392,7 +407,7 @@ def late_event_days(events):
     days = collections.Counter()
     for event in filter(begins_too_late_for_eds, events):
         start = event["DTSTART"]
-        rule = dict(part.split("=") for part in event["RRULE"].split(";")) if "RRULE" in event else {}
+        rule = dict(part.split("=") for part in event.get("RRULE", "FREQ=YEARLY").split(";"))
         until = int(rule.get("UNTIL", start)[:4])
         for year in range(int(start[:4]), until + 1, int(rule.get("INTERVAL", "1"))):
             days[(f"{year:04}-{start[4:6]}-{start[6:8]}", exports.record_of(event["UID"]))] += 1
@@ -409,7 +424,8 @@ def eds_words(told, events):
     late = collections.Counter(e["UID"] for e in filter(begins_too_late_for_eds, events))
     rest = re.sub(block, "", text, flags=re.S)
     if bogus != late:
-        rest += f"\n(a Bogus component for {sorted(bogus)}, the events that begin late {sorted(late)})"
+        rest += (f"\n(a Bogus component for {sorted(bogus)}; the events that begin late: "
+                 f"{sorted(late)})")
     return [rest] if rest.strip() else []
 
 

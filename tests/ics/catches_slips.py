@@ -23,11 +23,13 @@ failures = 0
 with tempfile.TemporaryDirectory() as work:
     bin_folder = os.path.join(work, "bin")
     os.makedirs(bin_folder)
-    os.symlink(os.path.join(os.path.dirname(ics_program), "ostrevan"), os.path.join(bin_folder, "ostrevan"))
+    os.symlink(os.path.join(os.path.dirname(ics_program), "ostrevan"),
+               os.path.join(bin_folder, "ostrevan"))
     for slip, told in told_of.items():
         stand_in = os.path.join(bin_folder, "ostrevan-ics")
         with open(stand_in + ".tmp", "w") as f:
-            f.write(f"#!/bin/sh\nexec /usr/bin/python3 '{here}/slipped_export.py' '{slip}' '{ics_program}'\n")
+            f.write(f"#!/bin/sh\nexec /usr/bin/python3 '{here}/slipped_export.py' '{slip}' "
+                    f"'{ics_program}'\n")
         os.chmod(stand_in + ".tmp", 0o755)
         os.replace(stand_in + ".tmp", stand_in)
         files = os.path.join(work, slip.replace(" ", "_"))
@@ -36,12 +38,14 @@ with tempfile.TemporaryDirectory() as work:
             f.write("Mum;6;1\n")
         result = subprocess.run(["/usr/bin/python3", os.path.join(here, "clients.py"), stand_in,
                                  listing_program, readers, files, "2000", "2100"],
-                                capture_output=True, text=True, env=dict(os.environ, SLOW_SKIP="", LARGE=""))
-        missed = [line for line in told if not any(l.startswith(line) for l in result.stdout.splitlines())]
+                                capture_output=True, text=True,
+                                env=dict(os.environ, SLOW_SKIP="", LARGE=""))
+        said = result.stdout.splitlines()
+        missed = [line for line in told if not any(s.startswith(line) for s in said)]
         if result.returncode != 1 or missed:
             failures += 1
-            print(f"FAIL: {slip}: clients.py ended with status {result.returncode}, and did not say "
-                  f"{missed}:\n{result.stdout}{result.stderr}")
+            print(f"FAIL: {slip}: clients.py ended with status {result.returncode}, and did not "
+                  f"say {missed}:\n{result.stdout}{result.stderr}")
         else:
             print(f"{slip}: caught, by {len(told)} of its checks")
 sys.exit(1 if failures else 0)

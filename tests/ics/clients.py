@@ -52,8 +52,9 @@ def tasks_of(name):
           f"{sum(export.listed.values())} days listed", flush=True)
     path = export.path
     years = (every_year[0], every_year[0] + 1) if name in large else every_year
-    midnights_missing = collections.Counter(
-        {key: count for key, count in export.listed.items() if programs.midnight_is_missing(key[0])})
+    midnights_missing = collections.Counter({(day, record): count for (day, record), count
+                                             in export.listed.items()
+                                             if programs.midnight_is_missing(day)})
 
     def check_eds():
         reading = programs.read_with_eds([("evolution", path)], *years)
@@ -66,8 +67,9 @@ def tasks_of(name):
             readers, path, *every_year), export.expected(rfc_text))),
         ("ical.js", lambda: check("ical.js", name, programs.read_with_icaljs(readers, path, *years),
                                   export.expected(rfc_text, years))),
-        ("kcalendarcore", lambda: check("kcalendarcore", name, programs.read_with_kcalendarcore(
-            readers, path, *years), export.expected(rfc_text, years, leaves_out=midnights_missing))),
+        ("kcalendarcore", lambda: check(
+            "kcalendarcore", name, programs.read_with_kcalendarcore(readers, path, *years),
+            export.expected(rfc_text, years, leaves_out=midnights_missing))),
         ("evolution-data-server", check_eds),
     ]
     if name in large:

@@ -16,7 +16,8 @@ gi.require_version("EDataServer", "1.2")
 gi.require_version("ICalGLib", "3.0")
 from gi.repository import ECal, EDataServer, GLib, ICalGLib  # noqa: E402
 
-out_path, first_year, last_year, zone_name = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+out_path, zone_name = sys.argv[1], sys.argv[4]
+first_year, last_year = int(sys.argv[2]), int(sys.argv[3])
 # The calendar every account has, "Personal", in the file backend, as both programs offer it first.
 registry = EDataServer.SourceRegistry.new_sync(None)
 # Without a wait for the backend to be online (-1): the local backend never says it is.

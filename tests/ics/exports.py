@@ -78,7 +78,9 @@ class Export:
         first_year, last_year = years or self.years
         shown = collections.Counter()
         for (day, record), count in self.listed.items():
-            if not first_year <= int(day[:4]) <= last_year or records is not None and record not in records:
+            if not first_year <= int(day[:4]) <= last_year:
+                continue
+            if records is not None and record not in records:
                 continue
             count -= leaves_out[(day, record)] if leaves_out else 0
             summary = self.summary_of.get(record)
@@ -96,7 +98,8 @@ class Export:
         blocks = [b for b in re.findall(r"BEGIN:VEVENT\r\n.*?END:VEVENT\r\n", text, re.S)
                   if record_of(re.search(r"UID:(\S+)", b).group(1)) in records]
         with open(path, "wb") as f:
-            f.write((header + "".join(blocks) + "END:VCALENDAR\r\n").encode(errors="surrogateescape"))
+            calendar = header + "".join(blocks) + "END:VCALENDAR\r\n"
+            f.write(calendar.encode(errors="surrogateescape"))
         return set(records)
 
 

@@ -8,6 +8,7 @@ GNOME Calendar do the same with METHOD:PUBLISH in the file. Usage: import_again.
 PAGE_LISTING README"""
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -51,7 +52,8 @@ def with_method(path):
 def calcurse_line():
     """The README's line that puts a new export in calcurse in place of the one before."""
     with open(readme, encoding="utf-8") as f:
-        lines = [line for line in f.read().splitlines() if re.match(r"cd ~/reminders && .*calcurse", line)]
+        lines = [line for line in f.read().splitlines()
+                 if re.match(r"cd ~/reminders && .*calcurse", line)]
     if len(lines) != 1:
         sys.exit(f"the README has {len(lines)} calcurse lines for ~/reminders, not one")
     return lines[0]
@@ -65,16 +67,14 @@ def read_with_calcurse_line(exports_in_turn):
         reminders = os.path.join(home, "reminders")
         os.makedirs(reminders)
         for export in exports_in_turn:
-            with open(export.path, "rb") as source, open(os.path.join(reminders, "noted-dates.ics"), "wb") as f:
-                f.write(source.read())
+            shutil.copyfile(export.path, os.path.join(reminders, "noted-dates.ics"))
             result = subprocess.run(["bash", "-euc", line], capture_output=True,
                                     env=dict(os.environ, HOME=home), timeout=programs.TIMEOUT)
             reading.take_result("the README's calcurse line", result)
             if result.stdout:
                 reading.told.append(result.stdout.decode(errors="replace"))
         calendar = os.path.join(reminders, line.rsplit(" ", 1)[1])
-        programs.calcurse_query(reading, ["-D", os.path.join(home, ".local", "share", "calcurse"),
-                                          "-c", calendar], *YEARS)
+        programs.calcurse_query(reading, home, ["-c", calendar], *YEARS)
     return reading
 
 
@@ -93,8 +93,8 @@ with tempfile.TemporaryDirectory() as work:
         dates = os.path.join(work, name + ".dates")
         with open(dates, "w", encoding="utf-8") as f:
             f.write(text)
-        export = Export(ics_program, listing_program, dates, os.path.join(work, name + ".ics"), YEARS,
-                        stamp)
+        export = Export(ics_program, listing_program, dates, os.path.join(work, name + ".ics"),
+                        YEARS, stamp)
         for problem in export.problems:
             failures.append(problem)
             print(f"FAIL: {name}: {problem}")
@@ -110,9 +110,11 @@ with tempfile.TemporaryDirectory() as work:
 
     check("khal, import twice", programs.read_with_khal(paths, *YEARS),
           kept_by_update(icalendar_text, with_uid=False))
-    for file_form, files in (("", paths), (", with METHOD:PUBLISH", [with_method(p) for p in paths])):
+    published = [with_method(p) for p in paths]
+    for file_form, files in (("", paths), (", with METHOD:PUBLISH", published)):
         check("Evolution, File, Import twice" + file_form,
-              programs.read_with_eds([("evolution", p) for p in files], *YEARS), kept_by_update(rfc_text))
+              programs.read_with_eds([("evolution", p) for p in files], *YEARS),
+              kept_by_update(rfc_text))
         check("GNOME Calendar, Import twice" + file_form,
               refused_again(programs.read_with_eds([("gnome-calendar", p) for p in files], *YEARS)),
               before.expected(rfc_text))

@@ -4,7 +4,8 @@
 import { readFileSync } from "node:fs";
 import ICAL from "ical.js";
 
-const [path, firstYear, lastYear] = [process.argv[2], Number(process.argv[3]), Number(process.argv[4])];
+const path = process.argv[2];
+const [firstYear, lastYear] = [Number(process.argv[3]), Number(process.argv[4])];
 const calendar = new ICAL.Component(ICAL.parse(readFileSync(path, "utf8")));
 const lines = [];
 for (const component of calendar.getAllSubcomponents("vevent")) {
