@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the reminder page for a bounded time, starting from the committed seeds, and fails on any
-# finding, memory past 32 MB in one allocation or 512 MB in all among them. New inputs stay in a
-# scratch corpus, not in the repository.
+# Fuzzes a target, the page's or the calendar export's, for a bounded time, starting from the
+# committed seeds, which both read, and fails on any finding, memory past 32 MB in one allocation
+# or 512 MB in all among them. New inputs stay in a scratch corpus, not in the repository.
 # Usage: fuzz/run.sh PATH_TO_FUZZER [SECONDS]
 set -euo pipefail
 fuzzer=$(realpath "$1")

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -51,6 +51,12 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
   return _read(descriptor_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
 }
 
+std::optional<std::int64_t> FileSource::Changed_At() const {
+  struct _stat64 status;
+  if (!Is_Open() || _fstat64(descriptor_, &status) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(status.st_mtime);
+}
+
 int Open_And_Keep(const char* path) {
   return _open(path, _O_RDONLY) >= 0 ? 0 : errno;
 }
@@ -74,6 +80,12 @@ std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
     count = read(descriptor_, buffer, std::min<std::size_t>(size, SSIZE_MAX));
   } while (count < 0 && errno == EINTR);
   return count;
+}
+
+std::optional<std::int64_t> FileSource::Changed_At() const {
+  struct stat status;
+  if (!Is_Open() || fstat(descriptor_, &status) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(status.st_mtime);
 }
 
 int Open_And_Keep(const char* path) {

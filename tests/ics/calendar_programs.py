@@ -308,6 +308,7 @@ conflict_resolution = "a wins"
 [storage kept]
 type = "singlefile"
 path = "{home}/noted-dates.ics"
+read_only = true
 
 [storage server]
 type = "caldav"
@@ -322,19 +323,25 @@ fileext = ".ics"
 """
 
 
-def read_through_radicale(paths, first_year, last_year):
+def read_through_radicale(paths, first_year, last_year, added_on_server=None):
     """Radicale as the CalDAV server of a calendar kept fresh from the files, each in turn: each
     replaces the kept file whole, vdirsyncer syncs the kept file's events to the server and the
-    server's into a folder, as a second device would, and khal reads that folder."""
+    server's into a folder, as a second device would, and khal reads that folder. The calendar
+    `added_on_server`, where given, is put on the server as an event of its own after the first
+    file's sync, as a phone would add one. vdirsyncer must leave the kept file as it is."""
     reading = Reading()
     with tempfile.TemporaryDirectory() as home, caldav_server(home) as (host, port):
         connection = http.client.HTTPConnection(host, port, timeout=TIMEOUT)
-        connection.request("MKCALENDAR", "/user/noted-dates/", headers={
-            "Authorization": "Basic " + base64.b64encode(b"user:any").decode()})
-        response = connection.getresponse()
-        response.read()
-        if response.status != 201:
-            reading.told.append(f"Radicale: MKCALENDAR: {response.status} {response.reason}")
+        authorization = {"Authorization": "Basic " + base64.b64encode(b"user:any").decode()}
+
+        def request(method, path, body=None, expected=201):
+            connection.request(method, path, body=body, headers=authorization)
+            response = connection.getresponse()
+            response.read()
+            if response.status != expected:
+                reading.told.append(f"Radicale: {method} {path}: {response.status} {response.reason}")
+
+        request("MKCALENDAR", "/user/noted-dates/")
         device = os.path.join(home, "device")
         os.makedirs(device)
         config = os.path.join(home, "vdirsyncer.conf")
@@ -357,6 +364,11 @@ def read_through_radicale(paths, first_year, last_year):
                 vdirsyncer("discover")
             vdirsyncer("sync", "kept_to_server")
             vdirsyncer("sync", "server_to_device")
+            if number == 0 and added_on_server is not None:
+                request("PUT", "/user/noted-dates/added-on-the-phone.ics", added_on_server)
+            with open(path, "rb") as source, open(kept, "rb") as kept_file:
+                if source.read() != kept_file.read():
+                    reading.told.append("vdirsyncer wrote into the kept file")
         device_reading = read_with_khal([], first_year, last_year, calendar=device)
     reading.shown = device_reading.shown
     reading.told += device_reading.told

@@ -44,8 +44,10 @@ def check(client, name, reading, expected, told=None):
 
 def tasks_of(name):
     """The checks of each program's showing of the export of NAME.dates, to be run."""
+    # A file with records left out fails its export, so that it replaces no kept calendar.
     export = Export(ics_program, listing_program, os.path.join(folder, name + ".dates"),
-                    os.path.join(folder, name + ".ics"), every_year)
+                    os.path.join(folder, name + ".ics"), every_year,
+                    status=1 if name in ("odd", "typo") else 0)
     for problem in export.problems:
         fail(f"{name}: {problem}")
     print(f"{name}: {len(export.text)} bytes, {len(export.events)} events, "

@@ -20,9 +20,9 @@ def rfc_text(value):
 
 class Export:
     """The export of the reminder file `dates`, written to `path`, with the page's days within
-    `years`. What is wrong with it is in `problems`."""
+    `years`; the export is to end with `status`. What is wrong with it is in `problems`."""
 
-    def __init__(self, ics_program, listing_program, dates, path, years, stamp=None):
+    def __init__(self, ics_program, listing_program, dates, path, years, status=0, stamp=None):
         self.problems = []
         self.path = path
         self.years = years
@@ -37,14 +37,15 @@ class Export:
                                    env=environment)
             if first.stdout != again.stdout:
                 self.problems.append("two runs gave different bytes")
-            if first.returncode != 0:
-                self.problems.append(f"ostrevan-ics ended with status {first.returncode}")
+            if first.returncode != status:
+                self.problems.append(f"ostrevan-ics ended with status {first.returncode}, "
+                                     f"not {status}")
             # Standard error says what the page says of the same file.
             with open(os.path.join(work, "okay"), "w"):
                 pass
             page = subprocess.run([os.path.join(os.path.dirname(os.path.abspath(ics_program)),
                                                 "ostrevan")], cwd=work, capture_output=True)
-            if page.stderr != first.stderr or page.returncode != first.returncode:
+            if page.stderr != first.stderr or page.returncode != 0:
                 self.problems.append(f"ostrevan-ics told {first.stderr!r}, status "
                                      f"{first.returncode}; the page {page.stderr!r}, status "
                                      f"{page.returncode}")

@@ -3,9 +3,9 @@
 day, one's occasion edited, a twin and a new record added) does in each program what the README
 says: khal and Evolution update the events and keep the removed record and the moved one's old
 day; GNOME Calendar refuses the second file whole; calcurse -i doubles every event, and the
-README's calcurse line replaces them; Radicale with vdirsyncer mirrors every edit. Evolution and
-GNOME Calendar do the same with METHOD:PUBLISH in the file. Usage: import_again.py OSTREVAN_ICS
-PAGE_LISTING README"""
+README's calcurse line replaces them; Radicale with vdirsyncer mirrors every edit, and takes away
+an event added on the server. Evolution and GNOME Calendar do the same with METHOD:PUBLISH in the
+file. Usage: import_again.py OSTREVAN_ICS PAGE_LISTING README"""
 import os
 import re
 import shutil
@@ -27,6 +27,11 @@ BEFORE = "New Year's Day;1;1\nMum's birthday;3;14\nTwin cousins' birthday;5;5\n"
 AFTER = "New Year's Day;1;1\nMum's birthday;3;14\nTwin cousins' birthday;5;5\n" \
         "Twin cousins' birthday;5;5\nDinner at Café Nord;6;13\nGrandpa Joe's birthday;10;5\n" \
         "Nephew Tom's birthday;11;20\n"
+# An event added on the server, which the syncs of the kept file take away again.
+ADDED_ON_SERVER = ("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//A phone//EN\r\nBEGIN:VEVENT\r\n"
+                   "UID:added-on-the-phone\r\nDTSTAMP:20260101T000000Z\r\n"
+                   "DTSTART;VALUE=DATE:20300704\r\nSUMMARY:Added on the phone\r\nEND:VEVENT\r\n"
+                   "END:VCALENDAR\r\n")
 failures = []
 
 
@@ -94,7 +99,7 @@ with tempfile.TemporaryDirectory() as work:
         with open(dates, "w", encoding="utf-8") as f:
             f.write(text)
         export = Export(ics_program, listing_program, dates, os.path.join(work, name + ".ics"),
-                        YEARS, stamp)
+                        YEARS, stamp=stamp)
         for problem in export.problems:
             failures.append(problem)
             print(f"FAIL: {name}: {problem}")
@@ -122,8 +127,12 @@ with tempfile.TemporaryDirectory() as work:
           before.expected(rfc_text, with_uid=False) + after.expected(rfc_text, with_uid=False))
     check("calcurse, the README's line twice", read_with_calcurse_line(exports),
           after.expected(rfc_text, with_uid=False))
-    radicale = programs.read_through_radicale(paths, *YEARS)
-    deleted = len({e["UID"] for e in before.events} - {e["UID"] for e in after.events})
+    # The after file twice, as two mornings' exports: vdirsyncer takes an event away from the
+    # server at the second sync after it came.
+    radicale = programs.read_through_radicale(paths + [after.path], *YEARS,
+                                              added_on_server=ADDED_ON_SERVER)
+    # The events of the records the edit took away, and the one added on the server.
+    deleted = len({e["UID"] for e in before.events} - {e["UID"] for e in after.events}) + 1
     radicale.told = programs.vdirsyncer_words(radicale.told, deleted)
     check("Radicale with vdirsyncer, the kept file replaced", radicale,
           after.expected(icalendar_text, with_uid=False))
