@@ -29,7 +29,7 @@ cp tests/ics/icaljs/package.json tests/ics/icaljs/package-lock.json tests/ics/ic
 status=0
 SLOW_SKIP=generated LARGE=distinct_then_twins /usr/bin/python3 tests/ics/clients.py \
   build/ostrevan-ics build/tests/page_listing "$readers" "$scratch/files" 2000 2100 || status=1
-/usr/bin/python3 tests/ics/import_again.py build/ostrevan-ics build/tests/page_listing README.md ||
+/usr/bin/python3 tests/ics/import_again.py build/ostrevan-ics build/tests/page_listing ||
   status=1
 /usr/bin/python3 tests/ics/catches_slips.py build/ostrevan-ics build/tests/page_listing "$readers" ||
   status=1

@@ -290,43 +290,40 @@ def caldav_server(home):
         server.wait()
 
 
-VDIRSYNCER_CONFIG = """[general]
-status_path = "{home}/vdirsyncer-status/"
+README = os.path.join(HERE, "..", "..", "README.md")
 
-[pair kept_to_server]
-a = "kept"
-b = "server"
-collections = null
-conflict_resolution = "a wins"
 
+def readme_vdirsyncer_config(host, port):
+    """The README's vdirsyncer configuration for the kept file, its server's address put in."""
+    with open(README, encoding="utf-8") as f:
+        blocks = re.findall(r"^```ini\n(.*?)^```$", f.read(), re.S | re.M)
+    config, = [block for block in blocks if 'type = "singlefile"' in block]
+    config = re.sub(r"^url = .*$", f'url = "http://{host}:{port}/user/noted-dates/"', config,
+                    flags=re.M)
+    config = re.sub(r"^username = .*$", 'username = "user"', config, flags=re.M)
+    return re.sub(r"^password = .*$", 'password = "any"', config, flags=re.M)
+
+
+# A second device, which reads the server's calendar into a folder.
+DEVICE_CONFIG = """
 [pair server_to_device]
-a = "server"
+a = "noted_dates_server"
 b = "device"
 collections = null
 conflict_resolution = "a wins"
 
-[storage kept]
-type = "singlefile"
-path = "{home}/noted-dates.ics"
-read_only = true
-
-[storage server]
-type = "caldav"
-url = "http://{host}:{port}/user/noted-dates/"
-username = "user"
-password = "any"
-
 [storage device]
 type = "filesystem"
-path = "{home}/device/"
+path = "{device}/"
 fileext = ".ics"
 """
 
 
 def read_through_radicale(paths, first_year, last_year, added_on_server=None):
     """Radicale as the CalDAV server of a calendar kept fresh from the files, each in turn: each
-    replaces the kept file whole, vdirsyncer syncs the kept file's events to the server and the
-    server's into a folder, as a second device would, and khal reads that folder. The calendar
+    replaces the kept file whole, vdirsyncer syncs the kept file's events to the server by the
+    README's configuration and lines, and the server's into a folder, as a second device would,
+    and khal reads that folder. The calendar
     `added_on_server`, where given, is put on the server as an event of its own after the first
     file's sync, as a phone would add one. vdirsyncer must leave the kept file as it is."""
     reading = Reading()
@@ -334,19 +331,20 @@ def read_through_radicale(paths, first_year, last_year, added_on_server=None):
         connection = http.client.HTTPConnection(host, port, timeout=TIMEOUT)
         authorization = {"Authorization": "Basic " + base64.b64encode(b"user:any").decode()}
 
-        def request(method, path, body=None, expected=201):
+        def request(method, path, body=None):
             connection.request(method, path, body=body, headers=authorization)
             response = connection.getresponse()
             response.read()
-            if response.status != expected:
-                reading.told.append(f"Radicale: {method} {path}: {response.status} {response.reason}")
+            if response.status != 201:
+                reading.told.append(f"Radicale: {method} {path}: {response.status} "
+                                    f"{response.reason}")
 
         request("MKCALENDAR", "/user/noted-dates/")
         device = os.path.join(home, "device")
         os.makedirs(device)
         config = os.path.join(home, "vdirsyncer.conf")
         with open(config, "w") as f:
-            f.write(VDIRSYNCER_CONFIG.format(home=home, host=host, port=port))
+            f.write(readme_vdirsyncer_config(host, port) + DEVICE_CONFIG.format(device=device))
         environment = dict(os.environ, HOME=home)
 
         def vdirsyncer(*arguments):
@@ -356,13 +354,15 @@ def read_through_radicale(paths, first_year, last_year, added_on_server=None):
             if result.stdout:
                 reading.told.append(result.stdout.decode(errors="replace"))
 
-        kept = os.path.join(home, "noted-dates.ics")
+        kept = os.path.join(home, "Sync", "noted-dates.ics")
+        os.makedirs(os.path.dirname(kept))
         for number, path in enumerate(paths):
             shutil.copyfile(path, kept + ".tmp")
             os.replace(kept + ".tmp", kept)
             if number == 0:
-                vdirsyncer("discover")
-            vdirsyncer("sync", "kept_to_server")
+                vdirsyncer("discover", "noted_dates")
+                vdirsyncer("discover", "server_to_device")
+            vdirsyncer("sync", "noted_dates")
             vdirsyncer("sync", "server_to_device")
             if number == 0 and added_on_server is not None:
                 request("PUT", "/user/noted-dates/added-on-the-phone.ics", added_on_server)

@@ -5,7 +5,7 @@ says: khal and Evolution update the events and keep the removed record and the m
 day; GNOME Calendar refuses the second file whole; calcurse -i doubles every event, and the
 README's calcurse line replaces them; Radicale with vdirsyncer mirrors every edit, and takes away
 an event added on the server. Evolution and GNOME Calendar do the same with METHOD:PUBLISH in the
-file. Usage: import_again.py OSTREVAN_ICS PAGE_LISTING README"""
+file. Usage: import_again.py OSTREVAN_ICS PAGE_LISTING"""
 import os
 import re
 import shutil
@@ -18,7 +18,7 @@ import calendar_programs as programs
 from calendar_programs import icalendar_text
 from exports import Export, differences, rfc_text
 
-ics_program, listing_program, readme = sys.argv[1:4]
+ics_program, listing_program = sys.argv[1:3]
 warnings.simplefilter("error")
 # A year shows every record once; the programs expand the rest alike (clients.py).
 YEARS = (2030, 2030)
@@ -56,7 +56,7 @@ def with_method(path):
 
 def calcurse_line():
     """The README's line that puts a new export in calcurse in place of the one before."""
-    with open(readme, encoding="utf-8") as f:
+    with open(programs.README, encoding="utf-8") as f:
         lines = [line for line in f.read().splitlines()
                  if re.match(r"cd ~/reminders && .*calcurse", line)]
     if len(lines) != 1:
