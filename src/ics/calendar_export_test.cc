@@ -217,7 +217,11 @@ TEST_P(PageDaysAcross, AreTheDaysThePageListsEachRecordOn) {
 
 INSTANTIATE_TEST_SUITE_P(Years, PageDaysAcross,
                          ::testing::Values(Span{1971, 1973}, Span{1999, 2005}, Span{2098, 2102},
-                                           Span{2195, 2199}));
+                                           Span{2195, 2199}),
+                         [](const ::testing::TestParamInfo<Span>& info) {
+                           return "From" + std::to_string(info.param.first_year) + "To" +
+                                  std::to_string(info.param.last_year);
+                         });
 
 struct TextCase {
   const char* name;

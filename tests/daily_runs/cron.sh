@@ -12,11 +12,8 @@
 # rename. Each case has a cron of its own, in private namespaces over a throwaway /usr, /var and
 # /etc, and all run at once, within about 70 seconds. The manuals give the README's lines.
 # Usage: cron.sh BUILD_DIR README [DEB]   (as root)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
-readme=$(realpath "$2")
-deb=${3:+$(realpath "$3")}
+source "$(dirname "$0")/lib.sh"
+daily_run_arguments "$@"
 shipped=$here/../../examples
 
 # readme_job MINUTE HOUR WORD: the README's crontab line at that time that holds WORD

@@ -12,10 +12,8 @@
 # wrong, nor for --help. The helper is also signalled while the program runs, and run where no
 # desktop runs and against a notification service that never answers.
 # Usage: desktop.sh BUILD_DIR README   (as root)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
-readme=$(realpath "$2")
+source "$(dirname "$0")/lib.sh"
+daily_run_arguments "$@"
 examples=$(cd "$here/../../examples" && pwd)
 source "$here/private_root.sh"
 # /tmp takes the display's sockets and locks; the build may lie within it, so it is kept in view.

@@ -9,11 +9,8 @@
 # fails or is gone; what it says, a line of dates in error too, `journalctl --user -t ostrevan`
 # shows.
 # Usage: systemd.sh BUILD_DIR README [DEB]   (as root)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
-readme=$(realpath "$2")
-deb=${3:+$(realpath "$3")}
+source "$(dirname "$0")/lib.sh"
+daily_run_arguments "$@"
 
 if [ "$$" != 1 ]; then
   # The manager makes control groups below its own: a scratch group of each hierarchy it uses,
