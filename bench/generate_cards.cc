@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "random.h"
+
 namespace {
 
 constexpr int kDaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -14,21 +16,6 @@ constexpr const char* kGiven[] = {"Ilse",   "Radek", "Vera",  "Tomas", "Hana",  
                                   "Eliška", "Marek", "Adam",  "Míla"};
 constexpr const char* kFamily[] = {"Novák",     "Svobodová", "Dvořák", "Černá",
                                    "Procházka", "Kučerová",  "Veselý", "Horáková"};
-
-// splitmix64, as generate_dates uses it.
-struct Random {
-  std::uint64_t state;
-  std::uint64_t Next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-    return z ^ (z >> 31);
-  }
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&choices)[N]) {
-    return choices[Next() % N];
-  }
-};
 
 void Date(Random& random, int& month, int& day) {
   month = static_cast<int>(random.Next() % 12) + 1;

@@ -3,15 +3,16 @@
 
 #include <fcntl.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
+
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "platform/descriptor_io.h"
 
 namespace ostrevan::platform {
 
@@ -47,10 +48,6 @@ FileSource::~FileSource() {
   if (Is_Open()) _close(descriptor_);
 }
 
-std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
-  return _read(descriptor_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-}
-
 int Open_And_Keep(const char* path) {
   return _open(path, _O_RDONLY) >= 0 ? 0 : errno;
 }
@@ -68,14 +65,6 @@ FileSource::~FileSource() {
   if (Is_Open()) close(descriptor_);
 }
 
-std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
-  ssize_t count;
-  do {
-    count = read(descriptor_, buffer, std::min<std::size_t>(size, SSIZE_MAX));
-  } while (count < 0 && errno == EINTR);
-  return count;
-}
-
 int Open_And_Keep(const char* path) {
   // Opening a FIFO for reading would otherwise wait until some process opens it for writing.
   return Open_Retrying(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) >= 0 ? 0 : errno;
@@ -90,6 +79,10 @@ bool Name_Is_Taken(const char* path) {
   return lstat(path, &status) == 0;
 }
 #endif
+
+std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
+  return Read_Some(descriptor_, buffer, size);
+}
 
 bool Says_Absent(int open_error) {
   switch (open_error) {

@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+#include "platform/descriptor_io.h"
+
 namespace ostrevan::platform {
 
 namespace {
@@ -258,37 +260,11 @@ ReplacedFile::~ReplacedFile() {
 }
 
 std::ptrdiff_t ReplacedFile::Read(char* buffer, std::size_t size) {
-  if (old_descriptor_ < 0) return 0;
-#ifdef _WIN32
-  return _read(old_descriptor_, buffer,
-               static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-  ssize_t count;
-  do {
-    count = read(old_descriptor_, buffer, std::min<std::size_t>(size, SSIZE_MAX));
-  } while (count < 0 && errno == EINTR);
-  return count;
-#endif
+  return old_descriptor_ < 0 ? 0 : Read_Some(old_descriptor_, buffer, size);
 }
 
 bool ReplacedFile::Write(const char* data, std::size_t size) {
-  while (size > 0) {
-#ifdef _WIN32
-    const int written =
-        _write(new_descriptor_, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-    const ssize_t written = write(new_descriptor_, data, std::min<std::size_t>(size, SSIZE_MAX));
-    if (written < 0 && errno == EINTR) continue;
-#endif
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return Write_All(new_descriptor_, data, size);
 }
 
 bool ReplacedFile::Keep_First(std::uint64_t size) {

@@ -1,16 +1,12 @@
-// Standard input in binary mode, reads interrupted by a signal made again.
+// Standard input in binary mode.
 #include "platform/standard_input.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <climits>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#else
-#include <unistd.h>
 #endif
+
+#include "platform/descriptor_io.h"
 
 namespace ostrevan::platform {
 
@@ -21,15 +17,7 @@ StandardInput::StandardInput() {
 }
 
 std::ptrdiff_t StandardInput::Read(char* buffer, std::size_t size) {
-#ifdef _WIN32
-  return _read(kDescriptor, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
-#else
-  ssize_t count;
-  do {
-    count = read(kDescriptor, buffer, std::min<std::size_t>(size, SSIZE_MAX));
-  } while (count < 0 && errno == EINTR);
-  return count;
-#endif
+  return Read_Some(kDescriptor, buffer, size);
 }
 
 }  // namespace ostrevan::platform
