@@ -122,13 +122,17 @@ const BookCase kCases[] = {
          "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2010-06-01;1;;;;;;;;;;;;;\r\n"
          "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2013-01-01;0;Perso;;;;;;;;;;;;\r\n"
          "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Ana;1;;;;;;;;;;;;;\r\n",
-         "2.1"),
+         "2.1") +
+         Card("FN:Luis\r\nX-ANDROID-CUSTOM:vnd.android.cursor.item/"
+              "contact_event;1990-02-03;3;;;\r\n",
+              "2.1"),
      {{"Ana Mar\xc3\xad"
        "a L\xc3\xb3pez",
        kBirthday, 4, 12},
       {"Ana Mar\xc3\xad"
        "a L\xc3\xb3pez",
-       kAnniversary, 6, 1}}},
+       kAnniversary, 6, 1},
+      {"Luis", kBirthday, 2, 3}}},
     {"FoldsOfEachVersion",
      Card("FN:Jan\r\n Smith\r\nBDAY:1980-01-01\r\n", "2.1") +
          Card("FN:Ann\r\n e\r\nBDAY:1980-01-02\r\n"),
@@ -289,6 +293,24 @@ TEST(BookReader, TellsOfANameLongerThanALineIsKept) {
   Tally tally;
   EXPECT_FALSE(reader.Read(photo, collected, tally));
   EXPECT_EQ(collected.found, (std::vector<Found>{{"A", kBirthday, 1, 1}}));
+}
+
+// A card's first 16 labels and dates are kept: labels past them name nothing, and memory stays
+// the same however many a card has.
+TEST(BookReader, KeepsTheFirstOfACardsLabels) {
+  std::string labels;
+  for (int i = 0; i < 20; ++i) {
+    labels += "item" + std::to_string(i) + ".X-ABDATE:2001-01-" + std::to_string(i + 10) +
+              "\r\nitem" + std::to_string(i) + ".X-ABLabel:_$!<Anniversary>!$_\r\n";
+  }
+  auto memory = std::make_unique<BookMemory>();
+  BookReader reader(*memory);
+  MemorySource source(Card("FN:Many\r\n" + labels));
+  Collected collected;
+  Tally tally;
+  EXPECT_FALSE(reader.Read(source, collected, tally));
+  ASSERT_EQ(collected.found.size(), 16u);
+  EXPECT_EQ(collected.found.back(), (Found{"Many", kAnniversary, 1, 25}));
 }
 
 TEST(BookReader, EndsWhereARecordIsRefused) {

@@ -127,6 +127,10 @@ const LinesCase kCases[] = {
     {"NotAContentLine",
      "BEGIN:VCARD\nthis is no line\n",
      {{{1, "", "BEGIN", "", "VCARD"}}, LineFaultKind::kNotAContentLine, 2, "this is no line"}},
+    // Its colon is where the line before had one, and no part of it.
+    {"NoColonAsLongAsTheLineBefore",
+     "BEGIN:VCARD\r\nhello\r\n",
+     {{{1, "", "BEGIN", "", "VCARD"}}, LineFaultKind::kNotAContentLine, 2, "hello"}},
     {"NameOfOtherCharacters",
      "FULL NAME:x\n",
      {{}, LineFaultKind::kNotAContentLine, 1, "FULL NAME:x"}},

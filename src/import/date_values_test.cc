@@ -18,6 +18,8 @@ TEST(DateValues, ReadsTheFormsOfADate) {
       {"1604-06-19", MonthDay{6, 19}},
       {"1980-4-8", MonthDay{4, 8}},
       {" 1953-10-15T23:10:00Z ", MonthDay{10, 15}},
+      {"1980-04-18 ", MonthDay{4, 18}},
+      {"  --0418  ", MonthDay{4, 18}},
       {"19531015T231000-0500", MonthDay{10, 15}},
       {"2001-02-29", MonthDay{2, 29}},
       {"0000-12-31", MonthDay{12, 31}},

@@ -2,7 +2,6 @@
 #include "import/events.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "calendar/calendar.h"
@@ -41,20 +40,17 @@ std::optional<std::uint64_t> Hex_Of(std::string_view text) {
 }
 
 // Of the records the page could list on the day an event of `year` begins, the one whose hash is
-// `hash`: the day counted back by the leap day, or on from the year before, on any month.
+// `hash`: a day of the year itself, or of next January counted on from a common or a leap year's
+// end, on any month.
 std::optional<MonthDay> Exported_Record(std::string_view occasion, std::uint64_t hash, int year,
                                         MonthDay date) {
   const int common = *calendar::Find_Day_In_Year(static_cast<std::int16_t>(date.month),
                                                  static_cast<std::int16_t>(date.day));
   const int in_year = common + (calendar::Is_Leap_Year(year) && date.month > 2 ? 1 : 0);
-  for (const int number :
-       {in_year, in_year - 1, in_year + 1, in_year + 364, in_year + 365, in_year + 366}) {
+  for (const int number : {in_year, in_year + 365, in_year + 366}) {
     for (int month = 1; month <= calendar::kMonthsInYear; ++month) {
+      // Within 16 bits: at most two years' days from a month's start.
       const int day = number - *calendar::Find_Day_In_Year(static_cast<std::int16_t>(month), 0);
-      if (day < std::numeric_limits<std::int16_t>::min() ||
-          day > std::numeric_limits<std::int16_t>::max()) {
-        continue;
-      }
       if (shared::Record_Hash(occasion, static_cast<std::int16_t>(month),
                               static_cast<std::int16_t>(day)) == hash) {
         return MonthDay{month, day};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ics/calendar_export.h"
+#include "ics/page_days.h"
 #include "reminder_file/reminder_file.h"
 #include "test_streams.h"
 
@@ -273,6 +274,25 @@ TEST(ImportRun, TellsWhereAFileCannotBeRead) {
                                      "begins here, before its END:VCARD"});
 }
 
+// Past the records it compares, in dates or in what it adds, the run adds nothing.
+TEST(ImportRun, FailsPastTheRecordsItCompares) {
+  const std::string cards = Card("A", "--0101") + Card("B", "--0102");
+  for (const std::string dates : {"X;1;1\nY;1;2\nZ;1;3\nX;1;1\n", "X;1;1\nY;1;2\n"}) {
+    auto memory = std::make_unique<ImportMemory>();
+    MemorySource old_dates(dates);
+    MemoryNewFile new_dates;
+    DiagnosticsLog log;
+    ImportRun run(old_dates, new_dates, log, *memory, ContentLines::kMostKept, 3);
+    MemorySource book(cards);
+    EXPECT_FALSE(run.Read_Dates() && run.Read_Book("c.vcf", book));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(
+        log.lines()[0].ends_with(": more than 1500000 different records with those of "
+                                 "dates, more than are compared"))
+        << log.lines()[0];
+  }
+}
+
 // A full disk, at any byte of the new text: the run fails, saying so.
 TEST(ImportRun, FailsWhereTheNewTextCannotBeWritten) {
   const std::string dates = "A;1;2\n" + std::string(200000, ' ') + "\x1a" + std::string(70000, 'z');
@@ -312,6 +332,33 @@ TEST(ImportRun, GivesBackTheRecordsOfAnExport) {
   expected.erase(expected.begin() + 8);  // the second "Twice"
   EXPECT_EQ(Page_Entries(result.dates), expected);
   EXPECT_EQ(result.tally.events_not_yearly, 0u);
+}
+
+// Of every month, each day the page lists in some year, from well before the month to past the
+// year's end: the export of each gives back its own record.
+TEST(ImportRun, GivesBackEveryDayThatAnExportHolds) {
+  std::string dates;
+  std::vector<Entry> expected;
+  for (int month = 1; month <= 12; ++month) {
+    for (int day = -40; day <= 420; ++day) {
+      if (day > 40 && day < 300) day = 300;
+      const std::string occasion = "Day " + std::to_string(day) + " of " + std::to_string(month);
+      dates += occasion + ";" + std::to_string(month) + ";" + std::to_string(day) + "\n";
+      if (ics::Find_Page_Days(month, day).count > 0) expected.push_back({occasion, month, day});
+    }
+  }
+  MemorySource source(dates);
+  StringSink calendar;
+  DiagnosticsLog log;
+  {
+    BufferedOutput out(calendar);
+    ASSERT_EQ(ics::Write_Calendar(source, 0, *out, log), ics::Export::kWhole);
+    ASSERT_TRUE(out->Flush());
+  }
+  const RunResult result = Run_Import("", {{"noted-dates.ics", calendar.bytes()}});
+  ASSERT_TRUE(result.whole) << ::testing::PrintToString(result.told);
+  EXPECT_GT(expected.size(), 1000u);
+  EXPECT_EQ(Page_Entries(result.dates), expected);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ TEST(ImportWording, NamesTheFileTheLineAndWhatIsWrong) {
       Words({.kind = K::kCutOff, .line = 5, .begin_line = 5, .text = "VCARD\r\bX"}),
       "cards.vcf:5: the file ends inside the \"VCARD\\x0d\\x08X\" that begins here, before its "
       "END:\"VCARD\\x0d\\x08X\"");
+  EXPECT_EQ(Words({.kind = K::kCutOff, .line = 1, .begin_line = 1, .text = "x-vcard0"}),
+            "cards.vcf:1: the file ends inside the x-vcard0 that begins here, before its "
+            "END:x-vcard0");
   EXPECT_EQ(Words({.kind = K::kTooLong, .line = 7, .text = "FN"}),
             "cards.vcf:7: its FN is longer than 65536 bytes");
   EXPECT_EQ(Words({.kind = K::kLineTooLong, .line = 7}),

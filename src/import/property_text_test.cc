@@ -30,6 +30,10 @@ TEST(PropertyText, ReadsEachEncodingAndCharset) {
       {"=E9l=E8ve", ";CHARSET=Windows-1252;ENCODING=QUOTED-PRINTABLE", "\xc3\xa9l\xc3\xa8ve"},
       // Bytes that are no UTF-8 where UTF-8 is meant: Windows-1252's, as the house reads them.
       {"Jos\xe9 \xc3\xa9 \x81", "", "Jos\xc3\xa9 \xc3\xa9 "},
+      // The five bytes that Windows-1252 has no character for show nothing.
+      {"a\x81\x8d\x8f\x90\x9d"
+       "b",
+       ";CHARSET=Windows-1252", "ab"},
       {"\xed\xa0\x80", "", "\xc3\xad\xc2\xa0\xe2\x82\xac"},
       {"x", ";CHARSET=SHIFT_JIS", "", TextOutcome::kUnknownCharset},
       {"Sm9obg==", ";ENCODING=BASE64", "", TextOutcome::kUnreadEncoding},

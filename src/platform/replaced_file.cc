@@ -299,14 +299,15 @@ ReplacedFile::Replacement ReplacedFile::Replace() {
   }
 #else
   if (old_state.exists) {
-    if (fchmod(new_descriptor_, old_state.mode & 07777) != 0) return Replacement::kFailed;
-    // Where root runs it for another user; anyone else keeps the file as their own.
-    if (static_cast<long long>(geteuid()) == 0) {
-      if (fchown(new_descriptor_, static_cast<uid_t>(old_state.owner),
-                 static_cast<gid_t>(old_state.group)) != 0) {
-        return Replacement::kFailed;
-      }
+    // The owner where root runs it for another user; the group where the user is in it, as a
+    // folder that a group shares has it. Then the mode, which a change of owner may clear.
+    const bool root = geteuid() == 0;
+    if (fchown(new_descriptor_, root ? static_cast<uid_t>(old_state.owner) : static_cast<uid_t>(-1),
+               static_cast<gid_t>(old_state.group)) != 0 &&
+        root) {
+      return Replacement::kFailed;
     }
+    if (fchmod(new_descriptor_, old_state.mode & 07777) != 0) return Replacement::kFailed;
   }
   if (fsync(new_descriptor_) != 0) return Replacement::kFailed;
   const int closed = close(new_descriptor_);

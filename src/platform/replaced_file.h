@@ -51,7 +51,8 @@ class ReplacedFile final : public ByteSource, public NewFile {
   bool Write(const char* data, std::size_t size) override;
   bool Keep_First(std::uint64_t size) override;
 
-  // Puts the new text in place of the old, synced first, with the old one's mode and owner:
+  // Puts the new text in place of the old, synced first, with the old one's mode and group (its
+  // owner too where root replaces it):
   // kChanged, nothing replaced, where the old file was changed or replaced since it was opened,
   // or one was made where there was none; kFailed with errno set where the system refused.
   Replacement Replace();

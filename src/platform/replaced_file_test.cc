@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,9 +289,10 @@ TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
   EXPECT_EQ(Read_File("dates"), "A;1;2\n");
 }
 
-// Run by root for another user, as an administrator may: the file stays the user's.
-TEST(ReplacedFile, KeepsTheOwnerWhereRootReplacesIt) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+// Run by root for another user, as an administrator may: the file stays the user's. Run by a
+// user of a group that shares the folder: the file stays the group's.
+TEST(ReplacedFile, KeepsTheOwnerAndTheGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, or a user groups";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   ASSERT_EQ(chown("dates", 1, 1), 0);
@@ -303,6 +305,24 @@ TEST(ReplacedFile, KeepsTheOwnerWhereRootReplacesIt) {
   ASSERT_EQ(stat("dates", &status), 0);
   EXPECT_EQ(status.st_uid, 1u);
   EXPECT_EQ(status.st_gid, 1u);
+  ASSERT_EQ(chown(".", 65534, 100) | chown("dates", 65534, 100) | chmod("dates", 02660), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t groups[] = {100};
+    if (setgroups(1, groups) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    ReplacedFile file("dates");
+    file.Write("C;5;6\n", 6);
+    _exit(file.Replace() == ReplacedFile::Replacement::kDone ? 0 : 1);
+  }
+  int child_status;
+  ASSERT_EQ(waitpid(child, &child_status, 0), child);
+  EXPECT_TRUE(WIFEXITED(child_status) && WEXITSTATUS(child_status) == 0) << child_status;
+  ASSERT_EQ(stat("dates", &status), 0);
+  EXPECT_EQ(status.st_uid, 65534u);
+  EXPECT_EQ(status.st_gid, 100u);
+  EXPECT_EQ(status.st_mode & 07777, 02660u);
+  EXPECT_EQ(Read_File("dates"), "C;5;6\n");
 }
 #endif
 

@@ -268,16 +268,19 @@ fi
 # Memory that runs out at each allocation in turn: the run says so and adds nothing, unless the
 # allocation was the C library's own, which does without it; until a run makes fewer than that.
 if [ -n "${OSTREVAN_FAILING_ALLOCATOR:-}" ]; then
+  # Enough records in dates and in the book that the table of them grows while each is read.
+  awk 'BEGIN { for (i = 0; i < 2000; i++) printf "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person %d\r\nBDAY:--0%d15\r\nEND:VCARD\r\n", i, i % 9 + 1 }' \
+    >"$scratch/many.vcf"
   fresh
   big_dates
-  run "$books/google.vcf"
+  run "$scratch/many.vcf"
   whole=$(state)
   for ((allocation = 1; ; allocation++)); do
     fresh
     big_dates
     rm -f "$scratch/failed"
     LD_PRELOAD=$OSTREVAN_FAILING_ALLOCATOR OSTREVAN_FAIL_ALLOCATION=$allocation \
-      OSTREVAN_FAILED_ALLOCATION_MARK="$scratch/failed" run "$books/google.vcf"
+      OSTREVAN_FAILED_ALLOCATION_MARK="$scratch/failed" run "$scratch/many.vcf"
     [ -e "$scratch/failed" ] || break
     if [ "$status" == 0 ]; then
       check "allocation $allocation failing: the records" "$(echo "$whole" | tail -n 1)" "$(state | tail -n 1)"
@@ -286,7 +289,7 @@ if [ -n "${OSTREVAN_FAILING_ALLOCATOR:-}" ]; then
       out_of_memory=yes
     fi
   done
-  check "allocations: the run without a failure" "0 added 3 records; 1 contact has no date" "$status $said"
+  check "allocations: the run without a failure" "0 added 2000 records" "$status $said"
   check "allocations: some failed the run" yes "${out_of_memory:-no}"
 else
   not_run+=("memory running out (no OSTREVAN_FAILING_ALLOCATOR)")
