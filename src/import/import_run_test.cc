@@ -122,11 +122,14 @@ struct DatesCase {
   std::string expected;
 };
 
+// The line end of a new dates, and of one that has none: the system's.
+const std::string kEnd = shared::kPlatformLineEnd == shared::LineEnd::kLineFeed ? "\n" : "\r\n";
+
 // The records follow dates' bytes as they stand, in its own line ends, before its Ctrl-Z.
 TEST(ImportRun, AddsAfterTheBytesOfDatesInItsOwnLineEnds) {
   const std::string jana = "Jana's birthday;4;18";
   const DatesCase cases[] = {
-      {"none", "", jana + "\n"},
+      {"none", "", jana + kEnd},
       {"line feeds", "A;1;2\n", "A;1;2\n" + jana + "\n"},
       {"no last line end", "A;1;2\nB;3;4", "A;1;2\nB;3;4\n" + jana + "\n"},
       {"DOS line ends", "A;1;2\r\nB;3;4\r\n", "A;1;2\r\nB;3;4\r\n" + jana + "\r\n"},
@@ -137,8 +140,8 @@ TEST(ImportRun, AddsAfterTheBytesOfDatesInItsOwnLineEnds) {
       {"Ctrl-Z and more",
        "A;1;2\x1a"
        "B;;\x1a\nC",
-       "A;1;2\n" + jana +
-           "\n\x1a"
+       "A;1;2" + kEnd + jana + kEnd +
+           "\x1a"
            "B;;\x1a\nC"},
       {"byte order mark",
        "\xef\xbb\xbf"
@@ -208,7 +211,7 @@ TEST(ImportRun, AddsNoRecordTwice) {
   const std::string cards =
       Card("Jana", "1980-04-18") + Card("Jana", "--0418") + Card("Petr", "1980-01-02");
   const RunResult first = Run_Import("", {{"a.vcf", cards}, {"b.vcf", cards}});
-  EXPECT_EQ(first.dates, "Jana's birthday;4;18\nPetr's birthday;1;2\n");
+  EXPECT_EQ(first.dates, "Jana's birthday;4;18" + kEnd + "Petr's birthday;1;2" + kEnd);
   EXPECT_EQ(first.tally.added, 2u);
   EXPECT_EQ(first.tally.known, 4u);
   const RunResult again = Run_Import(first.dates, {{"a.vcf", cards}});

@@ -174,10 +174,11 @@ bool State_Of(int descriptor, const char* path, OldState& state) {
   state.changed_nanoseconds = status.st_mtim.tv_nsec;
   state.owner = status.st_uid;
   state.group = status.st_gid;
+  state.device = static_cast<unsigned long long>(status.st_dev);
   state.inode = status.st_ino;
 #endif
+  // Windows tells no inode, and a descriptor's device as its number: its time and size tell.
   state.exists = true;
-  state.device = static_cast<unsigned long long>(status.st_dev);
   state.size = static_cast<unsigned long long>(status.st_size);
   state.mode = (status.st_mode & S_IFMT) == S_IFREG ? static_cast<unsigned>(status.st_mode) : 0;
   return true;
@@ -287,6 +288,11 @@ bool ReplacedFile::Old_Is_As_Opened() const {
 
 ReplacedFile::Replacement ReplacedFile::Replace() {
   if (!Old_Is_As_Opened()) return Replacement::kChanged;
+  // All of it has been read; Windows renames nothing over a file that is open.
+  if (old_descriptor_ >= 0) {
+    close(old_descriptor_);
+    old_descriptor_ = -1;
+  }
 #ifdef _WIN32
   if (_commit(new_descriptor_) != 0) return Replacement::kFailed;
   const int closed = close(new_descriptor_);

@@ -14,9 +14,9 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,7 +110,8 @@ TEST(ReplacedFile, LeavesNothingBehindUnlessReplacing) {
   }
 }
 
-// Made where there was none, or changed meanwhile, as an editor saving it would: nothing replaced.
+// Made where there was none, or changed meanwhile, as an editor or a sync client would: nothing
+// replaced.
 TEST(ReplacedFile, ReplacesNothingThatChangedSinceItWasOpened) {
   InFolder folder;
   for (const bool exists : {true, false}) {
@@ -118,14 +119,25 @@ TEST(ReplacedFile, ReplacesNothingThatChangedSinceItWasOpened) {
     {
       ReplacedFile file("dates");
       ASSERT_TRUE(file.Write("B;3;4\n", 6));
-      Write_File("dates.saved", exists ? "A;1;2\nC;5;6\n" : "C;5;6\n");
-      fs::rename("dates.saved", "dates");
+      std::ofstream(std::string("dates"), std::ios::binary | std::ios::app) << "C;5;6\n";
       EXPECT_EQ(file.Replace(), ReplacedFile::Replacement::kChanged);
     }
     EXPECT_EQ(Read_File("dates"), exists ? "A;1;2\nC;5;6\n" : "C;5;6\n");
     EXPECT_EQ(folder.Names(), std::set<std::string>{"dates"});
     fs::remove("dates");
   }
+#ifndef _WIN32
+  // A file renamed over it, as editors save one, is another file, of the same size even.
+  Write_File("dates", "A;1;2\n");
+  {
+    ReplacedFile file("dates");
+    ASSERT_TRUE(file.Write("B;3;4\n", 6));
+    Write_File("dates.saved", "X;9;9\n");
+    fs::rename("dates.saved", "dates");
+    EXPECT_EQ(file.Replace(), ReplacedFile::Replacement::kChanged);
+  }
+  EXPECT_EQ(Read_File("dates"), "X;9;9\n");
+#endif
 }
 
 #ifndef _WIN32

@@ -9,7 +9,8 @@
 # Usage: cli_test.sh OSTREVAN_IMPORT OSTREVAN OSTREVAN_ICS
 # OSTREVAN_FAILING_ALLOCATOR names the preload that fails one allocation of a run;
 # OSTREVAN_SANITIZED, for a build with the sanitizers, leaves out the cases under faketime, whose
-# preload and their runtime can deadlock. Cases that need strace, faketime or a mount namespace
+# preload and their runtime can deadlock, and under strace, whose injected failures and tracing
+# their runtime does not survive. Cases that need strace, faketime or a mount namespace
 # of their own say so where they cannot run.
 set -u
 export LC_ALL=C
@@ -192,7 +193,9 @@ else
 fi
 
 # Writes, syncs and renames that the system refuses, and a kill between the write and the rename.
-if command -v strace >/dev/null; then
+if [ -n "${OSTREVAN_SANITIZED:-}" ]; then
+  not_run+=("the system calls made to fail (the sanitizers' runtime fails under strace's injections)")
+elif command -v strace >/dev/null; then
   while read -r call injected words; do
     fresh
     big_dates
