@@ -58,8 +58,10 @@ rpm_packages() {  # the RPMs and the source RPM of the release, in build-rpm/; s
   # debuginfo step, which packaging/rpm/fedora.macros defines as Fedora does; the distribution's
   # build system sets the packager.
   rm -rf build-rpm && mkdir -p build-rpm/SOURCES build-rpm/tmp
-  cp "$tarball" build-rpm/SOURCES/
+  # The source RPM keeps the modes of both: the same under any umask.
+  install -m 644 "$tarball" build-rpm/SOURCES/
   tar -xzOf "$tarball" "ostrevan-$version/packaging/rpm/ostrevan.spec" >build-rpm/ostrevan.spec
+  chmod 644 build-rpm/ostrevan.spec
   rpmbuild -ba --nodeps --load packaging/rpm/fedora.macros --define "_topdir $PWD/build-rpm" \
     --define "_tmppath $PWD/build-rpm/tmp" --define "_smp_build_ncpus $JOBS" \
     build-rpm/ostrevan.spec >build-rpm/build.log 2>&1 || { tail -n 60 build-rpm/build.log; return 1; }

@@ -15,9 +15,9 @@
 # Writes the packages into FOLDER/packages and their sums into FOLDER/SHA256SUMS. PACKAGES, a
 # list of tarball cpack-deb debian rpm windows, builds those alone (all by default). The Debian
 # package is built with DEB_BUILD_OPTIONS=nocheck, the RPM with --nocheck: the tests change no
-# byte of them, and reprotest builds the Debian package with its tests. RPM_TOPDIR, an existing
-# folder, is the _topdir the RPMs are built at, FOLDER's own mounted there in a mount namespace of
-# their own (as root): the source RPM keeps its spec file with the build's folders (see PACKAGING.md).
+# byte of them, and reprotest builds the Debian package with its tests. The RPMs are built at the
+# _topdir rpm beside the clone (FOLDER/rpm, or FOLDER/another/much/deeper/rpm), which the source
+# RPM's spec file names, and each RPM through its digest (see PACKAGING.md).
 set -euo pipefail
 source_tree=$(git -C "$(dirname "$0")/.." rev-parse --show-toplevel)
 folder=$(realpath -m "$1")
@@ -92,15 +92,9 @@ for package in "${packages[@]}"; do
       # The source RPM keeps the modes of the spec file and the sources as they are: 0644, as the
       # tarball's are, whatever the umask.
       install -m 0644 "$tarball" "$rpm/SOURCES/"
-      install -m 0644 packaging/rpm/ostrevan.spec "$rpm/ostrevan.spec"
-      rpm_build=(rpmbuild -ba --nocheck --nodeps --load packaging/rpm/fedora.macros
-        --define "_topdir ${RPM_TOPDIR:-$rpm}" --define "_tmppath ${RPM_TOPDIR:-$rpm}/tmp"
-        --define "_smp_build_ncpus $jobs" "${RPM_TOPDIR:-$rpm}/ostrevan.spec")
-      if [ -n "${RPM_TOPDIR:-}" ]; then
-        rpm_build=(unshare --mount --propagation private sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"'
-          - "$rpm" "$RPM_TOPDIR" "${rpm_build[@]}")
-      fi
-      built rpm "${rpm_build[@]}"
+      install -m 0644 "$tree/packaging/rpm/ostrevan.spec" "$rpm/ostrevan.spec"
+      built rpm rpmbuild -ba --nocheck --nodeps --load packaging/rpm/fedora.macros \
+        --define "_topdir $rpm" --define "_tmppath $rpm/tmp" --define "_smp_build_ncpus $jobs" "$rpm/ostrevan.spec"
       cp "$rpm"/RPMS/*/*.rpm "$rpm"/SRPMS/*.rpm "$folder/packages/" ;;
     windows)
       built windows sh -c 'cmake --preset windows -DBUILD_TESTING=OFF && cmake --build build-windows &&

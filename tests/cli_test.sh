@@ -33,16 +33,8 @@ failures=0
 passes=0
 
 # The words of the program's C library, as words[EIO] and so on, for every errno a case names.
-declare -A words
-error_names=(EACCES EBADF EFBIG EIO EISDIR ELOOP EMFILE ENFILE ENOENT ENOMEM ENOSPC)
-if [ -n "${OSTREVAN_ERROR_WORDS:-}" ]; then
-  mapfile -t error_words < <("${emulator[@]}" "$OSTREVAN_ERROR_WORDS" "${error_names[@]}" | tr -d '\r')
-else
-  mapfile -t error_words < <(perl -MErrno -e 'for (@ARGV) { $! = Errno->can($_)->(); print "$!\n" }' \
-    "${error_names[@]}")
-fi
-[ ${#error_words[@]} -eq ${#error_names[@]} ] || { echo "no words for: ${error_names[*]}"; exit 1; }
-for i in "${!error_names[@]}"; do words[${error_names[i]}]=${error_words[i]}; done
+source "$(dirname "$0")/error_words.sh"
+load_error_words "${emulator[@]}" -- EACCES EBADF EFBIG EIO EISDIR ELOOP EMFILE ENFILE ENOENT ENOMEM ENOSPC
 
 check() {  # check NAME EXPECTED ACTUAL, where EXPECTED's line feeds stand for the page's line end
   check_exact "$1" "${2//$'\n'/$line_end}" "$3"
@@ -496,25 +488,31 @@ if [ -z "$windows" ]; then
   chmod +x "$bin/lp" "$bin/ostrevan"
   cron_command=$(grep -E "^[0-9]" "$examples/crontab" | cut -d ' ' -f 6-)
   daily() { (cd / && HOME="$home" PATH="$bin:$PATH" sh "$@"); }
-  daily -c "$cron_command"
-  check "crontab line without okay: nothing printed" "no" "$([ -e "$scratch/printed" ] && echo yes || echo no)"
+  # The log, and what the line says for cron's mail, with the date of a run, that of its start or
+  # of its end, as DAY.
+  first_day=$(date +%F)
+  undated() { sed -E "s/^($first_day|$(date +%F)) /DAY /"; }
+  said=$(daily -c "$cron_command")
+  check "crontab line without okay: nothing printed, logged or said" "no no " \
+    "$([ -e "$scratch/printed" ] && echo yes || echo no) $([ -e "$home/reminders/ostrevan.log" ] && echo yes || echo no) $said"
   touch "$home/reminders/okay"
-  daily -c "$cron_command"
+  said=$(daily -c "$cron_command")
   check "crontab line: the page printed" "$expected"x "$(cat "$scratch/printed"; echo x)"
-  check "crontab line: nothing logged" "" "$(cat "$home/reminders/ostrevan.log")"
-  # A program that fails after a part of its page: nothing printed, its line logged after the date.
+  check "crontab line: its sign logged, after the date" "DAY printed" "$(undated <"$home/reminders/ostrevan.log")"
+  check "crontab line: nothing said, for cron's mail" "" "$said"
+  # A program that fails after a part of its page: nothing printed, its line logged after the date
+  # below the sign of the run before.
   mv "$bin/ostrevan" "$scratch/ostrevan"
   printf '#!/bin/sh\nprintf "Ostrevan"\necho "ostrevan: out of memory" >&2\nexit 1\n' >"$bin/ostrevan"
   chmod +x "$bin/ostrevan"
   rm "$scratch/printed"
-  run_day=$(date +%F)
   said=$(daily -c "$cron_command")
   check "crontab line, the program failing: nothing printed" "no" \
     "$([ -e "$scratch/printed" ] && echo yes || echo no)"
-  logged=$(cat "$home/reminders/ostrevan.log")
-  [ "$(date +%F)" == "$run_day" ] || logged=${logged/#$(date +%F)/$run_day}
-  check "crontab line, the program failing: logged after the date" "$run_day ostrevan: out of memory" "$logged"
-  check "crontab line, the program failing: said, for cron's mail, as logged" "$(cat "$home/reminders/ostrevan.log")" "$said"
+  check "crontab line, the program failing: logged after the date, every run's lines kept" \
+    "DAY printed"$'\n'"DAY ostrevan: out of memory" "$(undated <"$home/reminders/ostrevan.log")"
+  check "crontab line, the program failing: said, for cron's mail, as logged" "DAY ostrevan: out of memory" \
+    "$(undated <<<"$said")"
   mv "$scratch/ostrevan" "$bin/ostrevan"
   check "login lines: the page shown" "${expected//$'\f'/}"x "$(daily +m -ic ". \"$examples/profile\""; echo x)"
   rm "$home/reminders/okay"

@@ -42,7 +42,7 @@ case $action in
       # Its server, and the prefix's services, end before the run's own server starts.
       "$wineserver" -w
     fi
-    # A server that is still ending, as the build's discovery of the tests leaves one, holds the
+    # A server that is still ending, as wineboot's or an earlier run's leaves one, holds the
     # prefix's lock, and another cannot start until it has gone: -p says 2 then.
     while :; do
       "$wineserver" -p"$persistence" 2>>"$log"

@@ -5,7 +5,8 @@ source "$(dirname "$0")/../lib.sh"
 rm -rf build-tarball build-tarball-again
 bash packaging/release.sh HEAD build-tarball
 bash packaging/release.sh HEAD build-tarball-again >/dev/null
-cmp build-tarball/SHA256SUMS build-tarball-again/SHA256SUMS && echo "a second run gave the same tarball"
+cmp build-tarball/SHA256SUMS build-tarball-again/SHA256SUMS || { echo "a second run gave another tarball"; exit 1; }
+echo "a second run gave the same tarball"
 (cd build-tarball && sha256sum -c SHA256SUMS)
 version=$(sed -nE 's/^project\(ostrevan VERSION ([0-9.]+) .*/\1/p' CMakeLists.txt)
 # In a clone without the release's tag: the tag is said to be missing, with the line that makes it,
@@ -17,7 +18,8 @@ git -C "$untagged" tag -d "v$version" >/dev/null 2>&1 || true
 first=$(grep -m 1 -E '^packaging/release\.sh' PACKAGING.md | sed 's/ *#.*//')
 echo "$first"
 (cd "$untagged" && bash -euc "$first" >/dev/null)
-cmp "$untagged/out/SHA256SUMS" build-tarball/SHA256SUMS && echo "PACKAGING.md's first line gave the commit's release"
+cmp "$untagged/out/SHA256SUMS" build-tarball/SHA256SUMS || { echo "PACKAGING.md's first line gave another release"; exit 1; }
+echo "PACKAGING.md's first line gave the commit's release"
 rm -r "$untagged/out"
 status=0
 (cd "$untagged" && bash packaging/release.sh "v$version" out) 2>"$untagged/told" || status=$?
@@ -27,5 +29,6 @@ grep -q "there is no tag v$version here" "$untagged/told" || { echo "release.sh 
 make_tag=$(grep -E '^  git tag -a ' "$untagged/told")
 (cd "$untagged" && eval "git -c user.name=CI -c user.email=ci@ostrevan.example ${make_tag#  git }")
 (cd "$untagged" && bash packaging/release.sh "v$version" out >/dev/null)
-cmp "$untagged/out/SHA256SUMS" build-tarball/SHA256SUMS && echo "tagged with the line it gave, the release is the commit's"
+cmp "$untagged/out/SHA256SUMS" build-tarball/SHA256SUMS || { echo "tagged with the line it gave, the release is another"; exit 1; }
+echo "tagged with the line it gave, the release is the commit's"
 rm -rf "$untagged"

@@ -29,3 +29,21 @@ page=$(cd examples && "$root/usr/bin/ostrevan")
 grep -q "^Ostrevan - Ver 1.0$" <<<"$page" || { echo "the RPM's program printed no page"; exit 1; }
 check_readme_copy "$root$docs/examples" "$root/usr/bin/ostrevan"
 rm -rf "$root"
+# PACKAGING.md's lines for the RPM, as written but for -bs: the source RPM, whose digest each RPM
+# carries, is what the modes change. In a clone made under umask 022 and in one under 002, each
+# with its tarball made by PACKAGING.md's first line, the same home: the same source RPM.
+release_line=$(grep -m 1 -E '^packaging/release\.sh ' PACKAGING.md | sed 's/ *#.*//')
+put_in_place=$(sed -n '/^mkdir -p ~\/rpmbuild\/SOURCES ~\/rpmbuild\/SPECS$/,/^install -m 644 .*SPECS\/$/p' PACKAGING.md)
+build_line=$(grep -m 1 -E '^rpmbuild -ba --nodeps --load packaging/rpm/fedora\.macros ~/rpmbuild/SPECS/ostrevan\.spec$' PACKAGING.md)
+[ -n "$release_line" ] && [ "$(wc -l <<<"$put_in_place")" == 2 ] && [ -n "$build_line" ] ||
+  { echo "PACKAGING.md lacks the lines of the RPM"; exit 1; }
+umasked=$(mktemp -d)
+for mask in 022 002; do
+  rm -rf "$umasked/tree" "$umasked/home" && mkdir "$umasked/home"
+  (umask "$mask" && git clone -q . "$umasked/tree" && cd "$umasked/tree" && bash -euc "$release_line" >/dev/null &&
+    HOME=$umasked/home bash -euc "$put_in_place"$'\n'"${build_line/ -ba / -bs }" >/dev/null)
+  mv "$umasked/home/rpmbuild/SRPMS/ostrevan-$version-1.src.rpm" "$umasked/$mask.src.rpm"
+done
+cmp "$umasked/022.src.rpm" "$umasked/002.src.rpm" || { echo "PACKAGING.md's lines gave another source RPM under umask 002"; exit 1; }
+echo "PACKAGING.md's lines gave the same source RPM under umask 022 and 002"
+rm -rf "$umasked"

@@ -5,8 +5,8 @@ source "$(dirname "$0")/../lib.sh"
 export WINEDEBUG=-all WINEPREFIX="$PWD/build-windows/wine"
 mkdir -p build-windows
 setarch x86_64 -R /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-# Neither configuring nor building, whose test discovery runs the tests under wine, says more
-# than it should: no warning, and nothing of wine's own.
+# Neither configuring nor building says more than it should: no warning, and nothing of wine's
+# own.
 cmake --preset windows 2>&1 | tee build-windows.log
 cmake --build build-windows -j "$jobs" 2>&1 | tee -a build-windows.log
 if grep -nE 'Warning|warning:|^wine:|fixme:' build-windows.log; then echo "the Windows build said the above"; exit 1; fi

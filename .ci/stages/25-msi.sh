@@ -6,6 +6,14 @@ windows_build
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 cmake --build build-windows --target msi >/dev/null
 msi=build-windows/ostrevan-$version-windows-x86_64.msi
+# The summary's times, as msiinfo reads them back: SOURCE_DATE_EPOCH's, in universal time.
+stamp=$(LC_ALL=C date -u -d "@$SOURCE_DATE_EPOCH" '+%a %b %e %H:%M:%S %Y')
+summary=$(TZ=UTC0 msiinfo suminfo "$msi")
+for field in Created "Last saved"; do
+  grep -qxF "$field: $stamp" <<<"$summary" ||
+    { echo "the MSI's summary says $(grep "^$field: " <<<"$summary"), where SOURCE_DATE_EPOCH is $stamp"; exit 1; }
+done
+echo "the MSI's summary was created and last saved at SOURCE_DATE_EPOCH, $stamp"
 bash tests/daily_runs/windows_installer.sh "$msi"
 # The earlier version's installer, made by the ostrevan.wxs of the last commit that gave each build
 # a product code of its own at random, from the same files, as version 1.0.0: no release before

@@ -4,7 +4,8 @@ rem Command Prompt. "ostrevan-page.cmd print" prints the page instead, as the sc
 rem keeps it as page.txt and adds what went wrong to ostrevan.log in the folder. A folder given as
 rem an argument is used instead of this file's own: the Start-menu entry gives the folder
 rem "reminders" of your user folder. It finds ostrevan.exe beside it, in the folder above it, on
-rem the PATH, or where the installer puts it, in %ProgramFiles%\Ostrevan.
+rem the PATH, where README.txt has the zip extracted, in %LOCALAPPDATA%\Programs\Ostrevan, or where
+rem the installer puts it, in %ProgramFiles%\Ostrevan.
 rem A folder's name may hold & ^ % ! ( ): each path is echoed through a FOR variable, within
 rem quotes where it is taken, as cmd parses no FOR variable's value again; delayed expansion,
 rem which would eat a "!", stays off.
@@ -24,6 +25,7 @@ set "program=%~dp0ostrevan.exe"
 if not exist "%program%" set "program=%~dp0..\ostrevan.exe"
 if not exist "%program%" set "program="
 if not defined program for %%p in (ostrevan.exe) do set "program=%%~$PATH:p"
+if not defined program if exist "%LOCALAPPDATA%\Programs\Ostrevan\ostrevan.exe" set "program=%LOCALAPPDATA%\Programs\Ostrevan\ostrevan.exe"
 if not defined program set "program=%ProgramFiles%\Ostrevan\ostrevan.exe"
 if not exist "%program%" goto no_program
 rem File Explorer hides extensions: a file made with Notepad is "okay.txt", not "okay".
@@ -95,7 +97,7 @@ exit /b 0
 exit /b 1
 
 :no_program
-set "told=ostrevan.exe was not found beside %~nx0 in %~dp0, in the folder above it, on the PATH, or in %ProgramFiles%\Ostrevan."
+set "told=ostrevan.exe was not found beside %~nx0 in %~dp0, in the folder above it, on the PATH, in %LOCALAPPDATA%\Programs\Ostrevan or in %ProgramFiles%\Ostrevan."
 if "%mode%"=="print" goto log_told
 for %%t in ("%told%") do echo %%~t
 pause

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 namespace ostrevan::calendar {
 namespace {
@@ -87,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A day of 0 is the last day of the month before.
         GapCase{2027, 2, 25, 3, 0, 3},
         // Months outside the year have no day number.
-        GapCase{2027, 1, 1, 0, 1, std::nullopt}, GapCase{2027, 12, 20, 13, 1, std::nullopt}));
+        GapCase{2027, 1, 1, 0, 1, std::nullopt}, GapCase{2027, 12, 20, 13, 1, std::nullopt}),
+    [](const ::testing::TestParamInfo<GapCase>& info) {
+      const GapCase& c = info.param;
+      return "Today" + std::to_string(c.year * 10000 + c.today_month * 100 + c.today_day) +
+             "_Entry" + std::to_string(c.month) + "_" + std::to_string(c.day);
+    });
 
 TEST(IsWithinWindow, IncludesTodayAndTheFourteenthDayAhead) {
   EXPECT_FALSE(Is_Within_Window(-1, 14));

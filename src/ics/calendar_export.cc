@@ -161,6 +161,23 @@ class CalendarWriter {
   RecordNames names_;
 };
 
+// Tells each fault as the page does, and notes any that leaves a record out of the calendar:
+// every one but a line without ";" that joins the next record, which is read with it.
+class ExportFaults final : public reminder_file::FaultSink {
+ public:
+  explicit ExportFaults(platform::Diagnostics& diagnostics) : teller_(diagnostics) {}
+  void Found(const reminder_file::Fault& fault) override {
+    teller_.Found(fault);
+    record_left_out_ |= fault.kind != reminder_file::FaultKind::kOccasionOfLines;
+  }
+  void Entries_Ended() override { teller_.Entries_Ended(); }
+  bool Record_Left_Out() const { return record_left_out_; }
+
+ private:
+  reminder_file::FaultTeller teller_;
+  bool record_left_out_ = false;
+};
+
 }  // namespace
 
 Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, shared::TextOutput& out,
@@ -168,14 +185,14 @@ Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, shared::T
   CalendarWriter writer(out, stamp);
   if (!writer.Ready()) return Export::kOutOfMemory;
   writer.Begin();
-  reminder_file::FaultTeller faults(diagnostics);
+  ExportFaults faults(diagnostics);
   reminder_file::ReminderFile file(dates, faults);
   while (const std::optional<reminder_file::Entry> entry = file.Read_Entry()) {
     writer.Record(*entry);
   }
   if (file.Out_Of_Memory()) return Export::kOutOfMemory;
   writer.End();
-  return file.Failed() ? Export::kPartOnly : Export::kWhole;
+  return faults.Record_Left_Out() ? Export::kPartOnly : Export::kWhole;
 }
 
 }  // namespace ostrevan::ics

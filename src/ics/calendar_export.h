@@ -12,7 +12,9 @@ namespace ostrevan::ics {
 
 enum class Export {
   kWhole,
-  kPartOnly,    // a read error, or a record too large, ended the records before the file did
+  // Some record was not read, or passed over: the calendar holds the events of the others,
+  // ended, but is less than the file holds, and must replace no calendar kept from it.
+  kPartOnly,
   kOutOfMemory  // before the calendar was whole: it then holds the events so far, unended
 };
 

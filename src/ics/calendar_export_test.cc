@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "ics/stamp.h"
 #include "report/report.h"
 #include "test_streams.h"
 
@@ -218,7 +217,11 @@ TEST_P(PageDaysAcross, AreTheDaysThePageListsEachRecordOn) {
 
 INSTANTIATE_TEST_SUITE_P(Years, PageDaysAcross,
                          ::testing::Values(Span{1971, 1973}, Span{1999, 2005}, Span{2098, 2102},
-                                           Span{2195, 2199}));
+                                           Span{2195, 2199}),
+                         [](const ::testing::TestParamInfo<Span>& info) {
+                           return "From" + std::to_string(info.param.first_year) + "To" +
+                                  std::to_string(info.param.last_year);
+                         });
 
 struct TextCase {
   const char* name;
@@ -325,34 +328,35 @@ TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
   EXPECT_NE(Calendar_Of(dates, -5).calendar.find("DTSTAMP:19700101T000000Z"), std::string::npos);
 }
 
-TEST(CalendarStamp, ComesFromSourceDateEpochOnlyWhenItIsANumber) {
-  EXPECT_EQ(ics::Epoch_Seconds("1700000000"), 1700000000);
-  EXPECT_EQ(ics::Epoch_Seconds("0"), 0);
-  for (const char* text : {"", "-1", "12a", " 1", "1e9", "1234567890123456789"}) {
-    EXPECT_FALSE(ics::Epoch_Seconds(text).has_value()) << text;
-  }
-  EXPECT_FALSE(ics::Epoch_Seconds(nullptr).has_value());
-  EXPECT_EQ(ics::Calendar_Stamp("42", "no such file here"), 42);
-  EXPECT_EQ(ics::Calendar_Stamp(nullptr, "no such file here"), 0);
-}
-
-// The page's lines on standard error, for files with each kind of fault.
+// The page's lines on standard error, for files with each kind of fault; only a line that joins
+// the next record leaves none out of the calendar.
 TEST(CalendarTells, WhatThePageTellsOfTheSameFile) {
-  for (const std::string& dates :
-       std::vector<std::string>{"A;1;5\nTypo;12,3\nB;1;6\n", "A;25;3\nB;1;99999\nC;1;2\n",
-                                "# note\nMum;3;4\n", "A;1;2\nB;3", ";1;2\n", "A;1;\nS;2;3\n",
-                                std::string("\xff\xfe"
-                                            "A\0;\0",
-                                            6)}) {
-    testing::MemorySource source(dates);
+  struct FaultCase {
+    std::string dates;
+    ics::Export end;
+  };
+  const ics::Export part_only = ics::Export::kPartOnly;
+  for (const FaultCase& c : std::vector<FaultCase>{{"A;1;5\nTypo;12,3\nB;1;6\n", part_only},
+                                                   {"A;25;3\nC;1;2\n", part_only},
+                                                   {"A;1;2\nB;1;99999\nC;1;2\n", part_only},
+                                                   {"# note\nMum;3;4\n", ics::Export::kWhole},
+                                                   {"A;1;2\nB;3", part_only},
+                                                   {";1;2\n", part_only},
+                                                   {"A;1;\nS;2;3\n", part_only},
+                                                   {std::string("\xff\xfe"
+                                                                "A\0;\0",
+                                                                6),
+                                                    part_only}}) {
+    testing::MemorySource source(c.dates);
     testing::StringSink sink;
     testing::DiagnosticsLog page_told;
     testing::BufferedOutput page(sink);
     ASSERT_TRUE(report::Write_Reminder_Page({2027, 1, 1}, &source, *page, page_told));
-    const Written written = Calendar_Of(dates);
-    EXPECT_EQ(written.end, ics::Export::kWhole);
-    EXPECT_FALSE(page_told.lines().empty()) << dates;
-    EXPECT_EQ(written.told, page_told.lines()) << dates;
+    const Written written = Calendar_Of(c.dates);
+    EXPECT_EQ(written.end, c.end) << c.dates;
+    EXPECT_TRUE(written.calendar.ends_with("\r\nEND:VCALENDAR\r\n")) << c.dates;
+    EXPECT_FALSE(page_told.lines().empty()) << c.dates;
+    EXPECT_EQ(written.told, page_told.lines()) << c.dates;
   }
 }
 

@@ -22,8 +22,6 @@ char calendar_buffer[shared::TextOutput::kDefaultBufferSize];
 }  // namespace
 
 int main() {
-  const std::int64_t stamp =
-      ics::Calendar_Stamp(std::getenv("SOURCE_DATE_EPOCH"), shared::kFileName);
   platform::FileSource dates(shared::kFileName);
   // Unlike the page, which says so on paper, an export without its records fails: a calendar
   // that takes the file again would otherwise lose their events.
@@ -31,6 +29,8 @@ int main() {
     shared::Tell_Dates_Not_Opened(standard_error, dates.Open_Error());
     return EXIT_FAILURE;
   }
+  const std::int64_t stamp =
+      ics::Calendar_Stamp(std::getenv("SOURCE_DATE_EPOCH"), dates.Changed_At());
 
   platform::StandardOutput standard_output;
   // Its lines end in carriage return and line feed on every system, as iCalendar's do.

@@ -1,8 +1,6 @@
 // The stamp from the environment's value, or from the file's time of change.
 #include "ics/stamp.h"
 
-#include <sys/stat.h>
-
 namespace ostrevan::ics {
 
 namespace {
@@ -22,11 +20,9 @@ std::optional<std::int64_t> Epoch_Seconds(const char* text) {
   return seconds;
 }
 
-std::int64_t Calendar_Stamp(const char* source_date_epoch, const char* path) {
-  if (const std::optional<std::int64_t> seconds = Epoch_Seconds(source_date_epoch)) return *seconds;
-  struct stat status;
-  if (stat(path, &status) == 0) return static_cast<std::int64_t>(status.st_mtime);
-  return 0;
+std::int64_t Calendar_Stamp(const char* source_date_epoch,
+                            std::optional<std::int64_t> dates_changed_at) {
+  return Epoch_Seconds(source_date_epoch).value_or(dates_changed_at.value_or(0));
 }
 
 }  // namespace ostrevan::ics

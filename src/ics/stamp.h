@@ -11,8 +11,9 @@ namespace ostrevan::ics {
 // any other text.
 std::optional<std::int64_t> Epoch_Seconds(const char* text);
 
-// SOURCE_DATE_EPOCH's seconds where it has some; else when the file `path` was last changed;
-// else 0, the start of 1970.
-std::int64_t Calendar_Stamp(const char* source_date_epoch, const char* path);
+// SOURCE_DATE_EPOCH's seconds where it has some; else `dates_changed_at`, when the file read was
+// last changed; else 0, the start of 1970.
+std::int64_t Calendar_Stamp(const char* source_date_epoch,
+                            std::optional<std::int64_t> dates_changed_at);
 
 }  // namespace ostrevan::ics

@@ -2,13 +2,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -48,6 +48,12 @@ FileSource::~FileSource() {
   if (Is_Open()) _close(descriptor_);
 }
 
+std::optional<std::int64_t> FileSource::Changed_At() const {
+  struct _stat64 status;
+  if (!Is_Open() || _fstat64(descriptor_, &status) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(status.st_mtime);
+}
+
 int Open_And_Keep(const char* path) {
   return _open(path, _O_RDONLY) >= 0 ? 0 : errno;
 }
@@ -63,6 +69,12 @@ bool Name_Is_Taken(const char* path) {
 #else
 FileSource::~FileSource() {
   if (Is_Open()) close(descriptor_);
+}
+
+std::optional<std::int64_t> FileSource::Changed_At() const {
+  struct stat status;
+  if (!Is_Open() || fstat(descriptor_, &status) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(status.st_mtime);
 }
 
 int Open_And_Keep(const char* path) {

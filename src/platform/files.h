@@ -1,7 +1,10 @@
-// The files a run opens by name: one read as raw bytes, one only opened and kept open.
+// The files a run opens by name: one read as raw bytes, with when it last changed, and one only
+// opened and kept open.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 namespace ostrevan::platform {
 
@@ -26,6 +29,9 @@ class FileSource final : public ByteSource {
   bool Is_Open() const { return descriptor_ >= 0; }
   int Open_Error() const { return open_error_; }
   std::ptrdiff_t Read(char* buffer, std::size_t size) override;
+  // When the file opened, not a link to it, was last changed, in seconds since 1970 (UTC); none
+  // where it is not open or the system cannot say.
+  std::optional<std::int64_t> Changed_At() const;
 
  private:
   int descriptor_;

@@ -1,10 +1,16 @@
-// Files opened by name, what their errors of opening say, and reads that a signal interrupts.
+// Files opened by name, what their errors of opening say, when they last changed, and reads that a
+// signal interrupts.
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 
 #ifndef _WIN32
@@ -46,6 +52,19 @@ TEST(OpenAndKeep, GivesTheErrnoOfAFailedOpen) {
   // Windows says ENOENT of a name under a file.
   EXPECT_EQ(Open_And_Keep("empty_dates.dates/okay"), ENOTDIR);
 #endif
+}
+
+// The time of change of the file opened, on every system; none for a file that is not open.
+TEST(FileSource, ChangedAtIsTheTimeOfTheFile) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("ostrevan_changed_at_" + std::to_string(std::random_device()())))
+                               .string();
+  std::ofstream(path) << "A;1;2\n";
+  utimbuf times{1778036521, 1778036521};
+  ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+  EXPECT_EQ(FileSource(path.c_str()).Changed_At(), 1778036521);
+  std::remove(path.c_str());
+  EXPECT_FALSE(FileSource(path.c_str()).Changed_At().has_value());
 }
 
 #ifndef _WIN32
@@ -118,6 +137,36 @@ TEST(FileSource, OpensAgainAfterASignalInterruptsTheOpening) {
   if (interrupting_writer >= 0) close(interrupting_writer);
   sigaction(SIGALRM, &before, nullptr);
   unlink(fifo.c_str());
+  rmdir(folder);
+}
+
+void Set_Changed_At(const std::string& path, time_t seconds, int flags = 0) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, flags), 0) << path;
+}
+
+// The time is of the file that was opened: not of a link to it, nor of what its name leads to
+// once the name is given to another file.
+TEST(FileSource, ChangedAtIsOfTheFileOpened) {
+  char folder[] = "/tmp/ostrevan_time_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string opened = std::string(folder) + "/opened",
+                    other = std::string(folder) + "/other";
+  const std::string link = std::string(folder) + "/dates", new_link = link + ".new";
+  for (const std::string& path : {opened, other})
+    close(open(path.c_str(), O_CREAT | O_WRONLY, 0600));
+  ASSERT_EQ(symlink("opened", link.c_str()), 0);
+  ASSERT_EQ(symlink("other", new_link.c_str()), 0);
+  Set_Changed_At(opened, 1778036521);
+  Set_Changed_At(other, 1600000000);
+  Set_Changed_At(link, 1577836800, AT_SYMLINK_NOFOLLOW);
+  {
+    FileSource source(link.c_str());
+    ASSERT_TRUE(source.Is_Open());
+    ASSERT_EQ(rename(new_link.c_str(), link.c_str()), 0);
+    EXPECT_EQ(source.Changed_At(), 1778036521);
+  }
+  for (const std::string& path : {opened, other, link}) unlink(path.c_str());
   rmdir(folder);
 }
 #endif

@@ -4,9 +4,8 @@
 # login shell, of bash or of dash, on a terminal; a login that runs one command shows nothing; and
 # nothing at all is said once the program or the folder is gone.
 # Usage: login.sh BUILD_DIR   (as root)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
+source "$(dirname "$0")/lib.sh"
+daily_run_arguments "$@"
 source "$here/private_root.sh"
 throwaway /usr "$build"
 hide /root

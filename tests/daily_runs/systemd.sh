@@ -9,11 +9,8 @@
 # fails or is gone; what it says, a line of dates in error too, `journalctl --user -t ostrevan`
 # shows.
 # Usage: systemd.sh BUILD_DIR README [DEB]   (as root)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(realpath "$1")
-readme=$(realpath "$2")
-deb=${3:+$(realpath "$3")}
+source "$(dirname "$0")/lib.sh"
+daily_run_arguments "$@"
 
 if [ "$$" != 1 ]; then
   # The manager makes control groups below its own: a scratch group of each hierarchy it uses,
@@ -132,7 +129,8 @@ expect() {
     failures=$((failures + 1))
   fi
 }
-started() { user_systemctl start ostrevan.service 2>/dev/null; }
+# Each start anew, as on a morning of its own: the manager refuses a sixth start within 10 s.
+started() { user_systemctl reset-failed ostrevan.service; user_systemctl start ostrevan.service 2>/dev/null; }
 
 timer=$(user_systemctl is-active ostrevan.timer)
 [[ $timer == active && $next == *" 07:30:00 "* ]] ||
@@ -182,10 +180,106 @@ journal_tells() {  # journal_tells STEP LINE: the journal's lines of the name os
     failures=$((failures + 1))
   fi
 }
+
+# The README's drop-in for a calendar kept fresh, set up as written, and the manual's the same.
+dropin_lines() {  # dropin_lines: the lines that set up the drop-in, of standard input
+  sed -n '/^mkdir -p ~\/\.config\/systemd\/user\/ostrevan\.service\.d$/,/^systemctl --user daemon-reload$/p'
+}
+dropin=$(dropin_lines <"$readme")
+[ "$(wc -l <<<"$dropin")" == 6 ] || { echo "FAIL: the README's drop-in for the calendar is not found: $dropin"; exit 1; }
+# The manual's, its line continued with a backslash as systemd reads it.
+manual_dropin=$(sed 's/\\-/-/g; s/\\e/\\/g' "$here/../../ostrevan-ics.1" | dropin_lines |
+  sed -e :a -e '/ \\$/{N;s/ \\\n */ /;ba' -e '}')
+[ "$manual_dropin" == "$dropin" ] ||
+  { echo "FAIL: ostrevan-ics.1's drop-in for the calendar is not the README's: $manual_dropin"; failures=$((failures + 1)); }
+as_alice bash -euc "$dropin" >"$private/dropin.log" 2>&1 ||
+  { echo "FAIL: the README's drop-in for the calendar failed:"; cat "$private/dropin.log"; exit 1; }
+as_alice mkdir "$home/Sync"
+echo "an earlier calendar" | as_alice tee "$home/Sync/noted-dates.ics" >/dev/null
+# What the synced folder sees: any file made, written or moved there.
+inotifywait -m -e create,modify,close_write,moved_from,moved_to,delete --format '%e %f' \
+  "$home/Sync" >"$private/synced" 2>"$private/watching" &
+watch=$!
+for _ in $(seq 100); do grep -q 'Watches established' "$private/watching" && break; sleep 0.1; done
+calendar_check() {  # calendar_check STEP FILE RENAMES: the kept calendar is FILE byte for byte, the
+  # synced folder holds it alone, no export is left behind, and the folder saw RENAMES renames
+  # into it and nothing else
+  if ! cmp -s "$home/Sync/noted-dates.ics" "$2"; then
+    echo "FAIL: systemd, $1: the kept calendar was replaced: $(head -c 200 "$home/Sync/noted-dates.ics")"
+  elif [ "$(ls -A "$home/Sync")" != noted-dates.ics ] || [ -e "$home/reminders/.noted-dates.ics.tmp" ]; then
+    echo "FAIL: systemd, $1: the synced folder holds $(ls -A "$home/Sync"), the reminders $(ls -A "$home/reminders")"
+  elif [ "$(wc -l <"$private/synced")" != "$3" ] || [ "$(sort -u "$private/synced")" != "MOVED_TO noted-dates.ics" ]; then
+    echo "FAIL: systemd, $1: the synced folder saw: $(cat "$private/synced")"
+  else
+    echo "systemd, $1: the kept calendar as expected, the synced folder saw $3 renames in all, and nothing else"
+    return
+  fi
+  failures=$((failures + 1))
+}
+journal_count() {  # journal_count LINE AT_LEAST: how often the journal's lines of the name
+  # ostrevan are LINE, once journald has taken in AT_LEAST of them, or after 5 s
+  local count
+  for _ in $(seq 50); do
+    count=$(as_alice journalctl --user -t ostrevan -o cat --no-pager 2>&1 | grep -cxF "$1" || true)
+    [ "$count" -lt "$2" ] || break
+    sleep 0.1
+  done
+  echo "$count"
+}
+printed=2
+date -d yesterday +%F >"$home/reminders/last-printed"
+started || true
+printed=$((printed + 1))
+expect "the calendar's drop-in, a good day" "$printed" "success yes"
+# The export as the service made it, but for the stamp, which the manager's environment may set.
+unstamped() { grep -v '^DTSTAMP:' "$@" || true; }
+if [ "$(unstamped "$home/Sync/noted-dates.ics")" == "$(cd "$home/reminders" && as_alice "$home/.local/bin/ostrevan-ics" | unstamped)" ] &&
+  grep -q '^BEGIN:VEVENT' "$home/Sync/noted-dates.ics"; then
+  cp "$home/Sync/noted-dates.ics" "$private/fresh.ics"
+  calendar_check "the calendar's drop-in, a good day" "$private/fresh.ics" 1
+else
+  echo "FAIL: systemd, the calendar's drop-in, a good day: the kept calendar is not the export"
+  failures=$((failures + 1))
+fi
+# A typo in dates, or the file saved as UTF-16: the page prints once that day, the unit succeeds,
+# the kept calendar stays byte for byte, and the journal has the line from the page and the export.
+mistype() {  # mistype CASE: dates, the example's with CASE
+  case $1 in
+    "line 1 a typo") sed "1s/.*/New Year's Day;1,1/" ;;
+    "line 20 a typo") sed "20s/.*/Parents' wedding anniversary;7 ;13/" ;;
+    "the file as UTF-16") iconv -f utf-8 -t utf-16 ;;
+  esac <"$here/../../examples/dates" >"$home/reminders/dates"
+}
+for typo in "line 1 a typo" "the file as UTF-16" "line 20 a typo"; do
+  step="the calendar's drop-in, $typo"
+  mistype "$typo"
+  told=$(cd "$home/reminders" && as_alice "$home/.local/bin/ostrevan" 2>&1 >/dev/null | head -n 1)
+  before=$(journal_count "$told" 0)
+  date -d yesterday +%F >"$home/reminders/last-printed"
+  started || true
+  printed=$((printed + 1))
+  expect "$step" "$printed" "success yes"
+  started || true
+  expect "$step, started again the same day" "$printed" "exec-condition no"
+  calendar_check "$step" "$private/fresh.ics" 1
+  count=$(journal_count "$told" $((before + 2)))
+  if [ "$count" == $((before + 2)) ]; then
+    echo "systemd, $step: journalctl --user -t ostrevan tells it from the page and the export: $told"
+  else
+    echo "FAIL: systemd, $step: journalctl --user -t ostrevan tells $((count - before)) times, not 2: $told"
+    failures=$((failures + 1))
+  fi
+done
+kill "$watch"
+cp "$here/../../examples/dates" "$home/reminders/dates"
+rm -r "$units/ostrevan.service.d"
+user_systemctl daemon-reload
+
 date -d yesterday +%F >"$home/reminders/last-printed"
 echo "Typo;12,30" >>"$home/reminders/dates"
 started || true
-expect "a line of dates in error" 3 "success yes"
+printed=$((printed + 1))
+expect "a line of dates in error" "$printed" "success yes"
 journal_tells "a line of dates in error" \
   "ostrevan: dates:$(wc -l <"$home/reminders/dates"): no ';' right after the month"
 
@@ -197,14 +291,13 @@ printf '%s\n' "[Service]" "Environment=FAKETIME=+1000000y" \
   >"$units/ostrevan.service.d/clock.conf"
 user_systemctl daemon-reload
 if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); fi
-expect "the program failing" 3 "exit-code yes"
+expect "the program failing" "$printed" "exit-code yes"
 journal_tells "the program failing" "ostrevan: cannot read today's date from the clock"
 
 rm "$units/ostrevan.service.d/clock.conf"
 user_systemctl daemon-reload
 
 # The program in the other folders the README installs it in, one at a time.
-printed=3
 for prefix in /usr/local deb; do
   rm "$home/.local/bin/ostrevan" /usr/local/bin/ostrevan 2>/dev/null || true
   case $prefix in

@@ -1,29 +1,22 @@
 #!/usr/bin/env bash
-# Tries the Windows zip as its README.txt has a user run it, under wine: every text with Windows
-# line ends; ostrevan.exe's version information; the launcher double-clicked (the page without
-# its form feed, what the run said, then a wait for a key), in a folder whose files Notepad named
-# okay.txt and dates.txt (it says so), and in one with no ostrevan.exe to be found (it says where
-# it looked); the launcher in folders whose names cmd would take apart (& ^ % ! parentheses,
+# Tries the Windows zip as its README.txt has a user run it, under wine, in a prefix wine has
+# never run in: every text with Windows line ends; ostrevan.exe's version information; the
+# launcher double-clicked (the page without its form feed, what the run said, then a wait for a
+# key), in a folder whose files Notepad named okay.txt and dates.txt (it says so), and in one with
+# no ostrevan.exe to be found (it says where it looked); the launcher in folders whose names cmd would take apart (& ^ % ! parentheses,
 # spaces, letters beyond ASCII), double-clicked, given the folder as the Start-menu entry gives
-# it, and printing as the task does, each with and without okay and ostrevan.exe; the task
+# it, and printing as the task does, each with and without okay and ostrevan.exe; README.txt's
+# steps for the zip as written (extracted where it says, the reminders folder made by its copy
+# line, the launcher there finding the program, its calendar and print lines); the task
 # definition registered by README.txt's schtasks line, keeping StartWhenAvailable, and its action
 # started as the Task Scheduler starts it (the page goes to Notepad, here a stand-in that keeps
 # it, nothing goes without okay, what two runs said stays in ostrevan.log under each run's date,
 # a print that fails is told there, and README.txt names the files the task leaves).
-# Usage: windows.sh ZIP PROJECT_VERSION   (WINEPREFIX set; wine64 in /usr/lib/wine)
-set -euo pipefail
-: "${WINEPREFIX:?the wine prefix to use}"
+# Usage: windows.sh ZIP PROJECT_VERSION   (wine64 in /usr/lib/wine; a prefix of its own)
+source "$(dirname "$0")/lib.sh"
 zip=$(realpath "$1")
 version=$2
-# Without address space randomness, which now and then leaves wine no room for its shared user
-# data, and the program ends before it runs (see cmake/mingw-w64-x86_64.cmake).
-wine=(setarch x86_64 -R /usr/lib/wine/wine64)
-export WINEDEBUG=-all
-scratch=$(mktemp -d)
-reminders=""
-trap 'rm -rf "$scratch" ${reminders:+"$reminders"}' EXIT
-failures=0
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
+use_wine fresh
 
 unzip -p "$zip" example/ostrevan-task.xml >"$scratch/task.xml"
 head -c 2 "$scratch/task.xml" | cmp -s - <(printf '\377\376') || fail "the task definition has no UTF-16 byte order mark"
@@ -47,7 +40,6 @@ for pair in "ProductName=Ostrevan" "FileVersion=$version" "ProductVersion=$versi
 done
 grep -qx "$version" "$scratch/strings" && echo "windows: ostrevan.exe tells its version, $version"
 
-windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
 # started LINE...: the lines run by cmd as a batch file, from C:\, with a key pressed; what they
 # showed, then x, whatever their exit code. Paths reach it in the environment (LAUNCHER,
 # FOLDER), so that its text stays ASCII and no name is parsed on the way: %%LAUNCHER%% is left
@@ -64,7 +56,8 @@ start_menu='cmd /c ""%%LAUNCHER%%" "%%FOLDER%%""'
 task='cmd /c ""%%LAUNCHER%%" print"'
 # Nothing to be found but in the launcher's own folder; wine sets ProgramFiles again in a new
 # cmd, so the launcher is started in this one, as a Command Prompt starts it.
-nowhere=('set "ProgramFiles=C:\nowhere"' 'set "PATH=C:\windows\system32"' '"%LAUNCHER%"')
+nowhere=('set "ProgramFiles=C:\nowhere"' 'set "LOCALAPPDATA=C:\nowhere"' 'set "PATH=C:\windows\system32"'
+  '"%LAUNCHER%"')
 pause='Press any key to continue... '
 # shown PAGE SAID: what the window shows of a run, then x: the page without the form feeds that
 # end it for a printer, what the run said, and the wait for a key.
@@ -99,7 +92,7 @@ done
 mkdir -p "$scratch/alone/folder"
 cp "$example/ostrevan-page.cmd" "$example/dates" "$scratch/alone/folder/"
 shown=$(LAUNCHER=$(windows_path "$scratch/alone/folder/ostrevan-page.cmd") started "${nowhere[@]}" | tr -d '\r')
-[[ $shown == *"ostrevan.exe was not found beside ostrevan-page.cmd in $(windows_path "$scratch/alone/folder")\\, in the folder above it, on the PATH, or in C:\\nowhere\\Ostrevan."* ]] ||
+[[ $shown == *"ostrevan.exe was not found beside ostrevan-page.cmd in $(windows_path "$scratch/alone/folder")\\, in the folder above it, on the PATH, in C:\\nowhere\\Programs\\Ostrevan or in C:\\nowhere\\Ostrevan."* ]] ||
   fail "the launcher without ostrevan.exe said: $shown"
 
 # Notepad, a stand-in found in the folder it prints from, that keeps what it prints as
@@ -172,11 +165,11 @@ for name in "${names[@]}"; do
     fail "the Start-menu entry for a missing $name\\reminders showed: $shown"
 
   rm "$folder/ostrevan.exe"
-  not_found="ostrevan.exe was not found beside ostrevan-page.cmd in $told\\, in the folder above it, on the PATH, or in C:\\nowhere\\Ostrevan."
+  not_found="ostrevan.exe was not found beside ostrevan-page.cmd in $told\\, in the folder above it, on the PATH, in C:\\nowhere\\Programs\\Ostrevan or in C:\\nowhere\\Ostrevan."
   shown=$(started "${nowhere[@]}")
   [ -z "$told" ] || [ "$shown" == "$not_found"$'\r\n'"$(shown x x)" ] ||
     fail "double-clicked in $name without ostrevan.exe, the launcher showed: $shown"
-  started "${nowhere[@]:0:2}" "${nowhere[2]} print" >/dev/null
+  started "${nowhere[@]:0:3}" "${nowhere[3]} print" >/dev/null
   log=$(cat "$folder/ostrevan.log" 2>/dev/null || true)
   [ -z "$told" ] || [[ $log =~ ^[^$'\n']+\ "$not_found"$'\r'$ ]] || fail "in $name, the task without ostrevan.exe logged: $log"
   [[ $shown$log != *$'\n'INJECTED* ]] || fail "in $name, cmd ran a part of the name"
@@ -196,21 +189,48 @@ done
 [ "$(ls "$temp")" == "$temp_before" ] || fail "the launcher left in TEMP: $(ls "$temp")"
 [ "$failures" == 0 ] && echo "windows: the launcher in ${#names[@]} folders whose names cmd would take apart"
 
+# README.txt's steps as a user of the zip follows them: the zip extracted into the folder it
+# names, as File Explorer's "Extract All..." does; the reminders folder made by its copy line; the
+# launcher there double-clicked, finding the program where the zip went; the lines that write the
+# calendar and that print, typed in a Command Prompt, printing to the stand-in Notepad.
+readme_txt=$(unzip -p "$zip" README.txt | tr -d '\r')
+readme_txt_line() {  # readme_txt_line REGEX: README.txt's first line that matches, unindented
+  grep -m 1 -E "$1" <<<"$readme_txt" | sed 's/^ *//' || fail "README.txt has no line that matches $1"
+}
+profile=$("${wine[@]}" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
+reminders=$(realpath -m "$("${wine[@]}" winepath -u "$profile\\reminders" 2>/dev/null)")
+[[ $reminders == "$(realpath "$WINEPREFIX")"/drive_c/users/* ]] || { fail "the user's folder is $reminders"; exit 1; }
+extract_to=$(sed -n '/^Installing$/,/^Running it$/p' <<<"$readme_txt" | grep -m 1 -oE '%LOCALAPPDATA%(\\[A-Za-z]+)+' || true)
+[ "$extract_to" == '%LOCALAPPDATA%\Programs\Ostrevan' ] || fail "README.txt has the zip extracted into: $extract_to"
+programs=$(realpath -m "$("${wine[@]}" winepath -u "$("${wine[@]}" cmd /c "echo $extract_to" | tr -d '\r')" 2>/dev/null)")
+mkdir -p "$programs"
+unzip -q "$zip" -d "$programs"
+started "$(readme_txt_line '^ *xcopy /e /i "%LOCALAPPDATA%\\Programs\\Ostrevan\\example" ')" >/dev/null
+[ "$(ls "$reminders" 2>/dev/null | tr '\n' ' ')" == "dates okay ostrevan-page.cmd ostrevan-task.xml " ] ||
+  fail "README.txt's copy line made a reminders folder of: $(ls "$reminders" 2>&1)"
+shown=$(LAUNCHER="$profile\\reminders\\ostrevan-page.cmd" started "$double_click")
+[ "$shown" == "$(shown "$page" x)" ] || fail "double-clicked in the reminders folder README.txt made, the launcher showed: $shown"
+in_reminders=$(readme_txt_line '^ *cd /d "%USERPROFILE%\\reminders"$')
+started "$in_reminders" "$(readme_txt_line '^ *"%LOCALAPPDATA%\\Programs\\Ostrevan\\ostrevan-ics\.exe" > noted-dates\.ics$')" >/dev/null
+(cd "$reminders" && "${wine[@]}" "$programs/ostrevan-ics.exe") >"$scratch/reminders.ics"
+grep -q '^BEGIN:VEVENT' "$scratch/reminders.ics" && cmp -s "$scratch/reminders.ics" "$reminders/noted-dates.ics" ||
+  fail "README.txt's calendar lines wrote: $(head -c 300 "$reminders/noted-dates.ics" 2>&1)"
+rm -f "$reminders/noted-dates.ics"
+cp "$scratch/notepad.exe" "$reminders/"
+started "$in_reminders" "$(readme_txt_line '^ *ostrevan-page\.cmd print$')" >/dev/null
+[ "$(cat "$reminders/printed.txt" 2>/dev/null; echo x)" == "$page" ] || fail "README.txt's print lines printed no page, or another"
+rm -f "$reminders/printed.txt" "$reminders/page.txt"
+[ "$failures" == 0 ] && echo "windows: README.txt's steps for the zip: the reminders folder, its page, the calendar and the print"
+
 # The task definition, made a task by README.txt's line in wine's Task Scheduler, which keeps
 # its settings; wine's keeps neither its trigger nor its action, which are read from the file.
 # The server that `wineboot --init` ran in keeps its services' database locked, and the Task
 # Scheduler then takes no task: it is started in a server of its own.
 /usr/lib/wine/wineserver -k || true
 "${wine[@]}" net start Schedule >/dev/null 2>&1 || true  # fails when it runs already
-line=$(unzip -p "$zip" README.txt | tr -d '\r' | grep -E '^ *schtasks /create ' | sed 's/^ *//')
+line=$(readme_txt_line '^ *schtasks /create ')
 [[ $line == 'schtasks /create /tn Ostrevan /xml "%USERPROFILE%\reminders\ostrevan-task.xml"' ]] ||
   fail "README.txt makes the task with: $line"
-profile=$("${wine[@]}" cmd /c 'echo %USERPROFILE%' | tr -d '\r')
-reminders=$("${wine[@]}" winepath -u "$profile\\reminders" 2>/dev/null)
-reminders=$(realpath -m "$reminders")
-[[ $reminders == "$(realpath "$WINEPREFIX")"/drive_c/users/* ]] || { fail "the user's folder is $reminders"; exit 1; }
-mkdir "$reminders"
-cp "$scratch/zip/example/"{ostrevan-page.cmd,ostrevan-task.xml,dates} "$reminders/"
 printf '@%s\r\n' "$line" >"$scratch/make-task.cmd"
 "${wine[@]}" cmd /c "Z:${scratch//\//\\}\\make-task.cmd" >/dev/null 2>&1 || fail "schtasks did not make the task"
 stored="$WINEPREFIX/drive_c/windows/system32/tasks/Ostrevan"
@@ -235,9 +255,10 @@ command=${command//%USERPROFILE%/$profile} directory=${directory//%USERPROFILE%/
 [ "$command" == "$profile\\reminders\\ostrevan-page.cmd" ] && [ "$arguments" == print ] ||
   fail "the task runs: $command $arguments"
 
-# Started as the Task Scheduler starts it, in its working folder, ostrevan.exe beside it; Notepad
-# a stand-in in the folder that keeps what it prints, or fails where the folder says so.
-cp "$scratch/zip/ostrevan.exe" "$scratch/notepad.exe" "$reminders/"
+# Started as the Task Scheduler starts it, in its working folder, the reminders folder that
+# README.txt's line made, the program where the zip went; Notepad the stand-in that keeps what it
+# prints, or fails where the folder says so.
+rm "$reminders/okay"
 scheduled() { (cd "$("${wine[@]}" winepath -u "$directory" 2>/dev/null)" && timeout 60 "${wine[@]}" cmd /c "$command" "$arguments"); }
 scheduled || fail "the task failed without okay"
 [ ! -e "$reminders/printed.txt" ] || fail "the task printed without okay"
@@ -254,7 +275,7 @@ grep -q 'Notepad did not print page.txt: its exit code was 1\.' "$reminders/ostr
 # said, under its date and time.
 rm "$reminders/notepad-fails" "$reminders/ostrevan.log"
 printf 'Cut;1\n' >>"$reminders/dates"
-said=$(cd "$reminders" && "${wine[@]}" ostrevan.exe 2>&1 >/dev/null; echo x)
+said=$(cd "$reminders" && "${wine[@]}" "$programs/ostrevan.exe" 2>&1 >/dev/null; echo x)
 [[ $said == "ostrevan: dates:"* ]] || fail "the run on a cut record said: $said"
 scheduled || fail "the task failed on a cut record"
 LAUNCHER="$profile\\reminders\\ostrevan-page.cmd" started 'set "TEMP="' '"%LAUNCHER%" print' >/dev/null
@@ -263,7 +284,7 @@ runs=$(grep -c ' ostrevan\.exe said:'$'\r''$' "$reminders/ostrevan.log")
 [ "$runs" == 2 ] && [ "$(grep -v ' ostrevan\.exe said:'$'\r''$' "$reminders/ostrevan.log"; echo x)" == "${said%x}${said%x}x" ] ||
   fail "after two runs, ostrevan.log holds: $log"
 # Whatever the task leaves in the folder, README.txt names.
-left=$(cd "$reminders" && ls | grep -vxE 'ostrevan-page\.cmd|ostrevan-task\.xml|dates|okay|ostrevan\.exe|notepad\.exe|printed\.txt')
+left=$(cd "$reminders" && ls | grep -vxE 'ostrevan-page\.cmd|ostrevan-task\.xml|dates|okay|notepad\.exe|printed\.txt')
 [ "$left" == "$(printf '%s\n' ostrevan.log page.txt)" ] || fail "the task left in the folder: $left"
 for file in $left; do
   unzip -p "$zip" README.txt | grep -qF "\"$file\"" || fail "README.txt does not name $file, which the task leaves"

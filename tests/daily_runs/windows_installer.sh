@@ -6,20 +6,12 @@
 # the program's folder on the PATH, runs the program and returns; and msiexec /x leaves no file,
 # folder or registry entry of it.
 # Usage: windows_installer.sh MSI   (WINEPREFIX set; wine64 in /usr/lib/wine)
-set -euo pipefail
-: "${WINEPREFIX:?the wine prefix to use}"
+source "$(dirname "$0")/lib.sh"
 msi=$(realpath "$1")
-# Without address space randomness, which now and then leaves wine no room for its shared user
-# data, and the program ends before it runs (see cmake/mingw-w64-x86_64.cmake).
-wine=(setarch x86_64 -R /usr/lib/wine/wine64)
-# No menus of the machine's own desktop for the Start-menu entry.
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-scratch=$(mktemp -d)
+use_wine
+# The user's reminders folder, made in the prefix, goes too.
 reminders=""
 trap 'rm -rf "$scratch" ${reminders:+"$reminders"}' EXIT
-failures=0
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
-windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
 run_cmd() {  # run_cmd FOLDER LINE...: the lines as a batch file, run in FOLDER with Enter pressed
   printf '%s\r\n' "@echo off" "${@:2}" >"$scratch/run.cmd"
   (cd "$1" && printf '\r\n' | timeout 60 "${wine[@]}" cmd /c "$(windows_path "$scratch/run.cmd")" | tr -d '\r'; echo x)
@@ -34,18 +26,13 @@ IFS=$'\t' read -r _ directory name _ target arguments _ <<<"$shortcut"
   fail "the Shortcut table holds: $shortcut"
 
 installed="$WINEPREFIX/drive_c/Program Files/Ostrevan"
-# wineserver writes the registry out when it ends, which -w waits for.
-drive_and_registry() {  # drive_and_registry FILE: every path of drive C:, then what names ostrevan
-  /usr/lib/wine/wineserver -w
-  { (cd "$WINEPREFIX/drive_c" && find . | sort); grep -ih ostrevan "$WINEPREFIX"/*.reg || true; } >"$1"
-}
 menus="$HOME/.local/share/applications/wine"
 menus_before=$(ls -R "$menus" 2>/dev/null || true)
 drive_and_registry "$scratch/before"
 "${wine[@]}" msiexec /i "$(windows_path "$msi")" /qn
 drive_and_registry "$scratch/installed"
 files=$(cd "$installed" && find . -type f | sort | tr '\n' ' ')
-[ "$files" == "./LICENSE ./README.txt ./example/dates ./example/okay ./example/ostrevan-page.cmd ./example/ostrevan-task.xml ./ostrevan-ics.exe ./ostrevan.exe ./ostrevan.txt " ] ||
+[ "$files" == "./LICENSE ./README.txt ./example/dates ./example/okay ./example/ostrevan-page.cmd ./example/ostrevan-task.xml ./ostrevan-ics.exe ./ostrevan-import.exe ./ostrevan.exe ./ostrevan.txt " ] ||
   fail "installed: $files"
 grep -qx '"DisplayName"="Ostrevan"' "$scratch/installed" || fail "no entry to uninstall it by"
 link=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Ostrevan.lnk')
@@ -120,10 +107,6 @@ shown=$(run_cmd "$reminders" "$path_line" ostrevan "echo returned")
 [ "$shown" == "${page%x}returned"$'\n'x ] || fail "ostrevan typed in the reminders folder gave: $shown"
 rm -rf "$reminders"
 
-"${wine[@]}" msiexec /x "$(windows_path "$msi")" /qn
-drive_and_registry "$scratch/removed"
-# msiexec makes C:\windows\Installer, its cache, which every Windows has; it is left empty.
-left=$(diff "$scratch/before" "$scratch/removed" | grep -vx '> ./windows/Installer' | grep '^[<>]' || true)
-[ -z "$left" ] && [ -z "$(ls -A "$WINEPREFIX/drive_c/windows/Installer")" ] || fail "after msiexec /x: $left"
+uninstalled "$msi" "$scratch/before"
 [ "$(ls -R "$menus" 2>/dev/null || true)" == "$menus_before" ] || fail "wine made menus in $menus"
 [ "$failures" == 0 ] && echo "windows installer: the page from the reminders folder, by the launcher, the Start-menu entry and the program's name; msiexec /x left nothing"

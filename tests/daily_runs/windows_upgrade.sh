@@ -5,19 +5,10 @@
 # product, leaving one Ostrevan installed, of the new version, with every file; the earlier MSI
 # run then is refused, changing nothing; and msiexec /x leaves no file or registry entry of it.
 # Usage: windows_upgrade.sh EARLIER_MSI MSI   (WINEPREFIX set; wine64 in /usr/lib/wine)
-set -euo pipefail
-: "${WINEPREFIX:?the wine prefix to use}"
+source "$(dirname "$0")/lib.sh"
 earlier=$(realpath "$1")
 msi=$(realpath "$2")
-# Without address space randomness (see cmake/mingw-w64-x86_64.cmake), and no menus of the
-# machine's own desktop for the Start-menu entry.
-wine=(setarch x86_64 -R /usr/lib/wine/wine64)
-export WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d"
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
-windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
+use_wine
 property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2 }'; }
 
 for name in ProductCode UpgradeCode ProductVersion; do
@@ -30,11 +21,6 @@ upgrade=$(msiinfo export "$msi" Upgrade | tr -d '\r' | tail -n +4)
 grep -qF "$new_UpgradeCode" <<<"$upgrade" || fail "the Upgrade table does not name the UpgradeCode: $upgrade"
 
 installed="$WINEPREFIX/drive_c/Program Files/Ostrevan"
-# wineserver writes the registry out when it ends, which -w waits for.
-drive_and_registry() {  # drive_and_registry FILE: every path of drive C:, then what names ostrevan
-  /usr/lib/wine/wineserver -w
-  { (cd "$WINEPREFIX/drive_c" && find . | sort); grep -ih ostrevan "$WINEPREFIX"/*.reg || true; } >"$1"
-}
 products() {  # the product codes of the Ostrevan products installed, one a line
   /usr/lib/wine/wineserver -w
   grep -ihoE '\\Uninstall\\\\\{[-0-9A-F]+\}\]' "$WINEPREFIX/system.reg" | grep -oE '\{[-0-9A-F]+\}' |
@@ -67,9 +53,6 @@ status=0
 [ "$(products)" == "$new_ProductCode" ] || fail "after the refused downgrade, the products installed: $(products)"
 files_as_in "$msi" || fail "the refused downgrade changed the files installed"
 
-"${wine[@]}" msiexec /x "$(windows_path "$msi")" /qn
-drive_and_registry "$scratch/removed"
-left=$(diff "$scratch/before" "$scratch/removed" | grep -vx '> ./windows/Installer' | grep '^[<>]' || true)
-[ -z "$left" ] && [ -z "$(ls -A "$WINEPREFIX/drive_c/windows/Installer")" ] || fail "after msiexec /x: $left"
+uninstalled "$msi" "$scratch/before"
 [ "$failures" == 0 ] && echo "windows upgrade: $earlier_ProductVersion replaced by $new_ProductVersion, one product left, the downgrade refused, msiexec /x left nothing"
 [ "$failures" == 0 ]

@@ -140,14 +140,16 @@ def tasks_of(name):
         again = run([os.path.abspath(ics_program)], cwd=work)
         if first.stdout != again.stdout:
             fail(f"{name}: two runs gave different bytes")
-        if first.returncode != 0:
-            fail(f"{name}: ostrevan-ics ended with status {first.returncode}")
+        # A file with records left out fails its export, so that it replaces no kept calendar.
+        status = 1 if name in ("odd", "typo") else 0
+        if first.returncode != status:
+            fail(f"{name}: ostrevan-ics ended with status {first.returncode}, not {status}")
         # Standard error says what the page says of the same file.
         with open(os.path.join(work, "okay"), "w"):
             pass
         page = run([os.path.join(os.path.dirname(os.path.abspath(ics_program)), "ostrevan")],
                    cwd=work)
-        if page.stderr != first.stderr or page.returncode != first.returncode:
+        if page.stderr != first.stderr or page.returncode != 0:
             fail(f"{name}: ostrevan-ics told {first.stderr!r}, status {first.returncode}; "
                  f"the page {page.stderr!r}, status {page.returncode}")
     path = os.path.join(folder, name + ".ics")
