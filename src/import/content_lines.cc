@@ -63,14 +63,14 @@ std::optional<std::string_view> Find_Parameter(std::string_view parameters, std:
     const std::string_view parameter = parameters.substr(0, end);
     parameters.remove_prefix(end);
     const std::size_t equals = parameter.find('=');
-    std::string_view value =
-        equals == std::string_view::npos ? parameter : parameter.substr(equals + 1);
+    std::string_view value = parameter;
+    if (equals != std::string_view::npos) value.remove_prefix(equals + 1);
     const bool named = equals == std::string_view::npos
                            ? Same_Name(name, "ENCODING") && Is_Encoding(parameter)
                            : Same_Name(parameter.substr(0, equals), name);
     if (!named) continue;
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-      value = value.substr(1, value.size() - 2);
+      value = std::string_view(value.data() + 1, value.size() - 2);
     }
     return value;
   }
@@ -190,8 +190,8 @@ void ContentLines::Find_Colon() {
     const std::string_view before(kept_.data(), colon_);
     const std::size_t semicolon = before.find(';');
     if (semicolon == std::string_view::npos) return;
-    const std::optional<std::string_view> encoding =
-        Find_Parameter(before.substr(semicolon), "ENCODING");
+    const std::optional<std::string_view> encoding = Find_Parameter(
+        std::string_view(before.data() + semicolon, before.size() - semicolon), "ENCODING");
     quoted_printable_ = encoding && Same_Name(*encoding, "QUOTED-PRINTABLE");
   }
 }
@@ -230,7 +230,7 @@ std::optional<ContentLine> ContentLines::Split() {
   line.line = line_;
   line.group = group;
   line.name = name;
-  line.parameters = before.substr(semicolon);
+  line.parameters = std::string_view(before.data() + semicolon, before.size() - semicolon);
   line.value = std::string_view(kept_.data() + colon_ + 1, used_ - colon_ - 1);
   line.cut = cut_;
   return line;

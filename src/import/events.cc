@@ -145,8 +145,9 @@ std::optional<Event::ExportName> Event::Export_Name_Of(std::string_view uid) {
   if (first_dash != kHashDigits || last_dash == first_dash) return std::nullopt;
   const std::optional<std::uint64_t> hash = Hex_Of(uid.substr(0, kHashDigits));
   const std::optional<std::int64_t> identical =
-      Number_Of(uid.substr(first_dash + 1, last_dash - first_dash - 1));
-  const std::optional<std::int64_t> event = Number_Of(uid.substr(last_dash + 1));
+      Number_Of(std::string_view(uid.data() + first_dash + 1, last_dash - first_dash - 1));
+  const std::optional<std::int64_t> event =
+      Number_Of(std::string_view(uid.data() + last_dash + 1, uid.size() - last_dash - 1));
   if (!hash || !identical || !event || *identical < 0 || *event < 0) return std::nullopt;
   return ExportName{*hash, static_cast<std::uint64_t>(*identical)};
 }
@@ -160,7 +161,8 @@ Event::Rule Event::Rule_Of(std::string_view text) {
     text.remove_prefix(std::min(end + 1, text.size()));
     const std::size_t equals = part.find('=');
     if (equals == std::string_view::npos) continue;
-    const std::string_view name = part.substr(0, equals), value = part.substr(equals + 1);
+    const std::string_view name = part.substr(0, equals);
+    const std::string_view value(part.data() + equals + 1, part.size() - equals - 1);
     const std::optional<std::int64_t> number = Number_Of(value);
     if (Same_Name(name, "FREQ")) {
       yearly = Same_Name(value, "YEARLY");

@@ -72,10 +72,10 @@ TextOutcome PropertyText::Append_Value(std::string_view value, std::string_view 
   const auto put = [&](char c) {
     if (length_ < kCapacity) text_[length_++] = c;
   };
-  for (std::size_t i = 0; i < value.size();) {
-    const unsigned char lead = static_cast<unsigned char>(value[i]);
-    if (lead == '\\' && i + 1 < value.size()) {
-      const char escaped = value[i + 1];
+  for (std::string_view rest = value; !rest.empty();) {
+    const unsigned char lead = static_cast<unsigned char>(rest[0]);
+    if (lead == '\\' && rest.size() > 1) {
+      const char escaped = rest[1];
       if (escaped == 'n' || escaped == 'N') {
         put('\n');
       } else if (escaped == ',' || escaped == ';' || escaped == '\\' || escaped == ':') {
@@ -84,14 +84,13 @@ TextOutcome PropertyText::Append_Value(std::string_view value, std::string_view 
         put('\\');
         put(escaped);
       }
-      i += 2;
+      rest.remove_prefix(2);
       continue;
     }
-    const std::size_t length =
-        lead < 0x80 || charset == Charset::kUtf8 ? Utf8_Length(value.substr(i)) : 0;
+    const std::size_t length = lead < 0x80 || charset == Charset::kUtf8 ? Utf8_Length(rest) : 0;
     if (length > 0) {
-      Append(value.substr(i, length));
-      i += length;
+      Append(std::string_view(rest.data(), length));
+      rest.remove_prefix(length);
       continue;
     }
     // A byte that is no part of UTF-8 is Windows-1252's, as the house reads such bytes.
@@ -99,7 +98,7 @@ TextOutcome PropertyText::Append_Value(std::string_view value, std::string_view 
       char room[4];
       Append(Utf8_Of(code, room));
     }
-    ++i;
+    rest.remove_prefix(1);
   }
   return TextOutcome::kRead;
 }
