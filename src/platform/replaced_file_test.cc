@@ -23,6 +23,13 @@
 #include <csignal>
 #endif
 
+#ifdef OSTREVAN_TESTS_EMULATED
+// qemu-user for i386 spins without end in the forked children of these cases: they run natively.
+constexpr bool kForksHang = true;
+#else
+constexpr bool kForksHang = false;
+#endif
+
 namespace ostrevan::platform {
 namespace {
 
@@ -208,6 +215,7 @@ TEST(ReplacedFile, RefusesWhatIsNoFileWithoutWaiting) {
 
 // As a user whom the modes bind: root runs it as nobody, in a child of its own.
 TEST(ReplacedFile, TellsWhatTheSystemRefuses) {
+  if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   const bool as_root = geteuid() == 0;
@@ -266,6 +274,7 @@ TEST(ReplacedFile, TakesNoStandardDescriptor) {
 // In a child of its own: a signal that ends the run removes the new file; a file size limit
 // fails a write, rather than ending the run.
 TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
+  if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -304,6 +313,7 @@ TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
 // Run by root for another user, as an administrator may: the file stays the user's. Run by a
 // user of a group that shares the folder: the file stays the group's.
 TEST(ReplacedFile, KeepsTheOwnerAndTheGroup) {
+  if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, or a user groups";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
