@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks ostrevan against wc -l, cat and true on generated reminder files, in wall time and in
 # processor time (user plus system), with the page going into a pipe that is read to its end (as
-# when it goes to lp) and to /dev/null; then its peak memory against cat's, and on hostile files.
+# when it goes to lp) and to /dev/null; ostrevan-ics against cat of its own calendar; then their
+# peak memory against cat's, and ostrevan's on hostile files.
 # Prints a table of medians of paired runs, as ratios on the same file.
 # Needs cmake, a C++ compiler, hyperfine and GNU time (apt-get install hyperfine time).
 # Usage: bench/run.sh [ROUNDS]   (each round: hyperfine's runs of both commands, back to back)
@@ -40,7 +41,8 @@ verdict() {
 
 peak_kib() { (cd "$work/$1" && /usr/bin/time -f %M "${@:2}" 2>&1 >/dev/null | tail -n 1); }
 
-echo "ostrevan benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m); $rounds rounds"
+echo "ostrevan benchmark, $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m); $rounds rounds;" \
+  "load $(cut -d ' ' -f 1-3 /proc/loadavg 2>/dev/null)"
 echo "file sizes in bytes: $(for c in e50 e1m e1m_window e4m; do printf '%s=%s ' "$c" "$(wc -c <"$work/$c/dates")"; done)"
 echo "(listed: $(cd "$work/e1m" && "$ostrevan" | grep -c ' days before ') entries of e1m," \
   "$(cd "$work/e1m_window" && "$ostrevan" | grep -c ' days before ') of e1m_window)"
@@ -62,10 +64,13 @@ row e1m_window null cat "cat dates" "" ""
 # ratio that ostrevan has.
 (cd "$work/e1m_window" && "$ostrevan" >page)
 row e1m_window pipe cat "cat dates" "" "" "cat page" "page by cat"
-# The calendar export of the same files, into a pipe; no targets yet.
+# The calendar export against cat of the calendar it wrote, both into a pipe that cat reads to its
+# end, as when it goes to a file through a pipe; one shell each.
 ics="$build/ostrevan-ics"
 row e50 pipe true true "" "" "$ics" "ics e50"
-row e1m pipe cat "cat dates" "" "" "$ics" "ics e1m"
+(cd "$work/e1m" && "$ics" >calendar.ics)
+row e1m null "cat ics" "sh -c 'cat calendar.ics | cat >/dev/null'" 2 2 \
+  "sh -c '$ics | cat >/dev/null'" "ics e1m"
 echo
 
 printf '%-34s %14s %14s %14s %s\n' "peak memory" "ostrevan KiB" "cat KiB" "difference" target
@@ -76,9 +81,15 @@ for c in e1m e4m; do
   [ $((ours - theirs)) -le 256 ] || verdict="<= +256 NOT met"
   printf '%-34s %14s %14s %14s %s\n' "$c" "$ours" "$theirs" "$((ours - theirs))" "$verdict"
 done
-# The export's memory stays the same however many records there are.
-for c in e50 e1m; do
-  printf '%-34s %14s %14s\n' "ics $c" "$(peak_kib "$c" "$ics")" "$(peak_kib "$c" cat dates)"
+# The export's memory is flat: past 50 records, no more than its tables of names and dates.
+ics_e50=$(peak_kib e50 "$ics")
+printf '%-34s %14s %14s %14s %s\n' "ics e50" "$ics_e50" "$(peak_kib e50 cat dates)" "" ""
+for c in e1m e4m; do
+  ours=$(peak_kib "$c" "$ics")
+  verdict="<= +512 over ics e50 met"
+  [ $((ours - ics_e50)) -le 512 ] || verdict="<= +512 over ics e50 NOT met"
+  printf '%-34s %14s %14s %14s %s\n' "ics $c" "$ours" "$(peak_kib "$c" cat dates)" \
+    "$((ours - ics_e50))" "$verdict"
 done
 echo
 

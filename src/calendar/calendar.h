@@ -14,6 +14,9 @@ constexpr bool Is_Month(int month) {
   return static_cast<unsigned>(month - 1) < kMonthsInYear;
 }
 
+// The reminder window: a noted date is listed from this many days ahead until its day.
+inline constexpr int kStartWarn = 14;
+
 // Noted dates of 1 to this many January count as next year's once they have passed this year.
 inline constexpr int kNextYearJanuaryDays = 14;
 

@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "ics/content_lines.h"
-#include "ics/page_days.h"
+#include "ics/event_days.h"
 #include "ics/record_uids.h"
 #include "ics/shown_text.h"
-#include "ics/year_rules.h"
 #include "reminder_file/fault_wording.h"
 #include "reminder_file/reminder_file.h"
 
@@ -24,83 +25,34 @@ constexpr std::string_view kVersion = "VERSION:2.0";
 constexpr std::string_view kProductId = "PRODID:-//The Ostrevan developers//ostrevan-ics//EN";
 constexpr std::string_view kScale = "CALSCALE:GREGORIAN";
 constexpr std::string_view kEnd = "END:VCALENDAR";
+constexpr std::string_view kEventBegin = "BEGIN:VEVENT\r\n";
+constexpr std::string_view kEventEnd = "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
 constexpr std::string_view kUidDomain = "@ostrevan";
-
-// Text of a few numbers, put together in place.
-class Digits {
- public:
-  Digits& Text(std::string_view text) {
-    std::copy(text.begin(), text.end(), text_ + length_);
-    length_ += text.size();
-    return *this;
-  }
-  // `number` in `base`, at least `width` digits.
-  template <typename Integer>
-  Digits& Number(Integer number, int width = 1, int base = 10) {
-    char digits[24];
-    const char* end = std::to_chars(digits, digits + sizeof digits, number, base).ptr;
-    for (int fill = width - static_cast<int>(end - digits); fill > 0; --fill) Text("0");
-    return Text(std::string_view(digits, end - digits));
-  }
-  std::string_view View() const { return {text_, length_}; }
-
- private:
-  char text_[96];
-  std::size_t length_ = 0;
-};
-
 // Seconds since 1970 that a calendar can write, whose years have four digits.
 constexpr std::int64_t kLatestStamp = 253402300799;  // 9999-12-31 23:59:59
+constexpr std::size_t kStampSize = 26;
+// The UID line: "UID:", the hash's 16 digits, the record's number, of 20 digits at most, the
+// event's, below 256, each after a "-", the domain and the line's end.
+constexpr std::size_t kMostUid = 4 + 16 + 1 + 20 + 1 + 3 + kUidDomain.size() + 2;
 
-Digits Stamp_Line(std::int64_t stamp) {
+char* Put_Stamp_Line(char* at, std::int64_t stamp) {
   using namespace std::chrono;
   const std::int64_t seconds = std::clamp<std::int64_t>(stamp, 0, kLatestStamp);
   const sys_days day = floor<days>(sys_seconds(std::chrono::seconds(seconds)));
   const year_month_day date(day);
   const std::int64_t of_day = seconds - std::int64_t(day.time_since_epoch().count()) * 86400;
-  Digits line;
-  line.Text("DTSTAMP:")
-      .Number(int(date.year()), 4)
-      .Number(unsigned(date.month()), 2)
-      .Number(unsigned(date.day()), 2)
-      .Text("T")
-      .Number(of_day / 3600, 2)
-      .Number(of_day / 60 % 60, 2)
-      .Number(of_day % 60, 2)
-      .Text("Z");
-  return line;
-}
-
-// The occasion after `property`, with `line_break` for each of its line breaks and iCalendar's
-// special characters escaped.
-void Put_Text(ContentLines& lines, std::string_view property, std::string_view occasion,
-              std::string_view line_break) {
-  lines.Put(property);
-  For_Each_Shown_Character(occasion, [&](const ShownCharacter& c) {
-    switch (c.code) {
-      case '\n':
-        lines.Put(line_break);
-        break;
-      case '\\':
-        lines.Put("\\\\");
-        break;
-      case ';':
-        lines.Put("\\;");
-        break;
-      case ',':
-        lines.Put("\\,");
-        break;
-      default:
-        lines.Put(c.utf8);
-    }
-  });
-  lines.End();
+  at = Put_Date(Put_Text(at, "DTSTAMP:"), int(date.year()), unsigned(date.month()),
+                unsigned(date.day()));
+  at = Put_Digits(Put_Text(at, "T"), of_day / 3600 * 10000 + of_day / 60 % 60 * 100 + of_day % 60,
+                  6);
+  return Put_Text(Put_Text(at, "Z"), ContentLines::kLineEnd);
 }
 
 class CalendarWriter {
  public:
-  CalendarWriter(shared::TextOutput& out, std::int64_t stamp)
-      : lines_(out), stamp_(Stamp_Line(stamp)) {}
+  CalendarWriter(shared::TextOutput& out, std::int64_t stamp) : lines_(out) {
+    Put_Stamp_Line(stamp_, stamp);
+  }
 
   void Begin() {
     lines_.Line(kBegin);
@@ -109,55 +61,40 @@ class CalendarWriter {
     lines_.Line(kScale);
   }
 
-  void Record(const reminder_file::Entry& entry) {
-    const PageDays page_days = Find_Page_Days(entry.month, entry.day);
-    if (page_days.count == 0) return;
+  // False when memory ran out.
+  bool Record(const reminder_file::Entry& entry) {
+    const std::optional<std::span<const DateLines>> days = Event_Days(entry.month, entry.day);
+    if (!days) return false;
+    if (days->empty()) return true;
     const std::string_view occasion = entry.occasion.View();
     const RecordName name = names_.Name(Record_Hash(occasion, entry.month, entry.day));
-    const bool of_lines = occasion.find('\n') != std::string_view::npos;
-    const YearRules rules = Year_Rules(page_days);
-    for (int i = 0; i < rules.count; ++i) Event(name, i, rules.rules[i], occasion, of_lines);
+    // Each event's lines before its summary, the record's part of the UID made once.
+    char head[kEventBegin.size() + kMostUid + kStampSize + DateLines::kMost];
+    char* at = Put_Digits(Put_Text(Put_Text(head, kEventBegin), "UID:"), name.hash, 16, 16);
+    at = std::to_chars(Put_Text(at, "-"), head + sizeof head, name.number).ptr;
+    char* const record_uid_end = Put_Text(at, "-");
+    for (std::size_t event = 0; event < days->size(); ++event) {
+      at = std::to_chars(record_uid_end, head + sizeof head, event).ptr;
+      at = Put_Text(Put_Text(Put_Text(at, kUidDomain), ContentLines::kLineEnd),
+                    std::string_view(stamp_, kStampSize));
+      // Copied whole, the unused bytes left behind, as a copy of known size takes no call.
+      std::memcpy(at, (*days)[event].text, DateLines::kMost);
+      lines_.Lines(std::string_view(head, at + (*days)[event].size - head));
+      // A summary is one line; the whole text goes in the description.
+      if (Put_Occasion(lines_, "SUMMARY:", occasion, " ", true)) {
+        Put_Occasion(lines_, "DESCRIPTION:", occasion, "\\n", false);
+      }
+      lines_.Lines(kEventEnd);
+    }
+    return true;
   }
 
   void End() { lines_.Line(kEnd); }
   bool Ready() const { return names_.Ready(); }
 
  private:
-  void Event(const RecordName& name, int event, const YearRule& rule, std::string_view occasion,
-             bool of_lines) {
-    lines_.Line("BEGIN:VEVENT");
-    lines_.Line(Digits()
-                    .Text("UID:")
-                    .Number(name.hash, 16, 16)
-                    .Text("-")
-                    .Number(name.identical_before)
-                    .Text("-")
-                    .Number(event)
-                    .Text(kUidDomain)
-                    .View());
-    lines_.Line(stamp_.View());
-    lines_.Line(Digits()
-                    .Text("DTSTART;VALUE=DATE:")
-                    .Number(rule.first_year, 4)
-                    .Number(rule.month, 2)
-                    .Number(rule.day, 2)
-                    .View());
-    if (rule.last_year != rule.first_year) {
-      Digits rrule;
-      rrule.Text("RRULE:FREQ=YEARLY");
-      if (rule.interval != 1) rrule.Text(";INTERVAL=").Number(rule.interval);
-      rrule.Text(";UNTIL=").Number(rule.last_year, 4).Number(rule.month, 2).Number(rule.day, 2);
-      lines_.Line(rrule.View());
-    }
-    // A summary is one line; the whole text goes in the description.
-    Put_Text(lines_, "SUMMARY:", occasion, " ");
-    if (of_lines) Put_Text(lines_, "DESCRIPTION:", occasion, "\\n");
-    lines_.Line("TRANSP:TRANSPARENT");
-    lines_.Line("END:VEVENT");
-  }
-
   ContentLines lines_;
-  const Digits stamp_;
+  char stamp_[kStampSize];
   RecordNames names_;
 };
 
@@ -188,7 +125,7 @@ Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, shared::T
   ExportFaults faults(diagnostics);
   reminder_file::ReminderFile file(dates, faults);
   while (const std::optional<reminder_file::Entry> entry = file.Read_Entry()) {
-    writer.Record(*entry);
+    if (!writer.Record(*entry)) return Export::kOutOfMemory;
   }
   if (file.Out_Of_Memory()) return Export::kOutOfMemory;
   writer.End();

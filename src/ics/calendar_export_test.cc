@@ -38,23 +38,26 @@ Written Calendar_Of(const std::string& dates, std::int64_t stamp = 0,
   return {sink.bytes(), log.lines(), end};
 }
 
+// The lines of a calendar as written, folded; the calendar ends with a line's end.
+std::vector<std::string> Lines_Of(const std::string& calendar) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  for (std::size_t end; (end = calendar.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(calendar.substr(at, end - at));
+  }
+  EXPECT_EQ(at, calendar.size()) << "a line without its end";
+  return lines;
+}
+
 // The content lines of a calendar, unfolded.
 std::vector<std::string> Unfolded(const std::string& calendar) {
   std::vector<std::string> lines;
-  std::size_t at = 0;
-  while (at < calendar.size()) {
-    const std::size_t end = calendar.find("\r\n", at);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "a line without its end";
-      break;
-    }
-    const std::string line = calendar.substr(at, end - at);
+  for (const std::string& line : Lines_Of(calendar)) {
     if (!line.empty() && line[0] == ' ') {
       lines.back() += line.substr(1);
     } else {
       lines.push_back(line);
     }
-    at = end + 2;
   }
   return lines;
 }
@@ -255,24 +258,111 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"LinesJoined", "# comment\nMum", "# comment Mum", "# comment\\nMum"},
         TextCase{"Utf8Kept", "Zoë 生日 🎂", "Zoë 生日 🎂", ""},
         TextCase{"Latin1Converted", "Zo\xeb \xe9t\xe9", "Zoë été", ""},
-        TextCase{"Windows1252Quotes", "\x93hi\x94 \x80 \x81", "“hi” € ", ""},
+        TextCase{"Windows1252Quotes", "\x93hi\x94 \x80 \x81", "“hi” €", ""},
         TextCase{"C1ControlDropped",
                  "a\xc2\x85"
                  "b",
                  "ab", ""},
-        TextCase{"BrokenUtf8AsLatin1", "\xe2\x82 \xed\xa0\x80 \xc0\xaf", "â‚ í\u00a0€ À¯", ""}),
+        TextCase{"BrokenUtf8AsLatin1", "\xe2\x82 \xed\xa0\x80 \xc0\xaf", "â‚ í\u00a0€ À¯", ""},
+        // Python's cp1252 codec gives the 27 characters; characters past U+00FF are two bytes.
+        TextCase{"EveryWindows1252Character",
+                 "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8a\x8b\x8c\x8d\x8e\x8f"
+                 "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9a\x9b\x9c\x9d\x9e\x9f",
+                 "€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ", ""},
+        TextCase{"LowerCaseLigature", "C\x9cur", "Cœur", ""},
+        TextCase{"PastUnicodeAsLatin1",
+                 "A\xf4\x90\x80\x80"
+                 "B",
+                 "Aô€€B", ""},
+        TextCase{"NoncharactersDropped",
+                 "A\xef\xbf\xbe\xef\xbf\xbf"
+                 "B\xef\xbf\xbd",
+                 "AB\xef\xbf\xbd", ""},
+        // White space at either end of a summary, which clients cut, goes; that inside stays,
+        // and so does the description's.
+        TextCase{"LeadingSpaceOfTheFirstRecord", " Lead space", "Lead space", ""},
+        TextCase{"WhiteSpaceAtBothEnds", "\t a  b \t", "a  b", ""},
+        TextCase{"WhiteSpaceAroundWhatShowsNothing",
+                 " \x01 \xc2\x85"
+                 "a \x81 b \x81\x0b ",
+                 "a  b", ""},
+        TextCase{"WhiteSpaceBeforeAnEscape", "a ,b, ", "a \\,b\\,", ""},
+        TextCase{"LineBreaksAtTheEnds", "\nMum\n \n", "Mum", "\\nMum\\n \\n"},
+        // An occasion that shows nothing still gets a title, which no client drops.
+        TextCase{"ControlOnly", "\x01", "Noted date", ""},
+        TextCase{"UnassignedWindows1252Only", "\x81", "Noted date", ""},
+        TextCase{"WhiteSpaceOnly", " \t ", "Noted date", ""},
+        TextCase{"NoncharacterOnly", "\xef\xbf\xbf", "Noted date", ""}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+std::string Summary_Of(const std::string& occasion) {
+  const std::vector<Event> events = Events_Of(Calendar_Of(occasion + ";6;1\n").calendar);
+  return events.size() == 1 ? events[0].summary : "(no event)";
+}
+
+// The text is looked at eight bytes at a time where it can be: each byte, at each place in a run
+// of them, shows as it does among a few.
+TEST(SummaryOf, EachByteIsTheSameInALongRunAsInAShortOne) {
+  for (int byte = 1; byte < 256; ++byte) {
+    // The separator, and Ctrl-Z, which ends the file's text.
+    if (byte == ';' || byte == 0x1a) continue;
+    const std::string alone = Summary_Of("a" + std::string(1, static_cast<char>(byte)) + "a");
+    for (std::size_t before = 0; before < 17; ++before) {
+      const std::string occasion = "a" + std::string(before, 'b') +
+                                   std::string(1, static_cast<char>(byte)) + std::string(9, 'c');
+      const std::string shown = alone.substr(1, alone.size() - 2);
+      EXPECT_EQ(Summary_Of(occasion), "a" + std::string(before, 'b') + shown + std::string(9, 'c'))
+          << "byte " << byte << " after " << before;
+    }
+  }
+}
+
+struct FoldCase {
+  const char* name;
+  std::string occasion;
+  std::vector<std::string> summary_lines;  // as written
+};
+
+class SummaryLines : public ::testing::TestWithParam<FoldCase> {};
+
+// RFC 5545 counts octets, the continuation line's space among them.
+TEST_P(SummaryLines, AreFoldedAt75Octets) {
+  const FoldCase& c = GetParam();
+  const std::vector<std::string> lines = Lines_Of(Calendar_Of(c.occasion + ";6;1\n").calendar);
+  const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("SUMMARY:");
+  });
+  ASSERT_LE(summary + c.summary_lines.size(), lines.end());
+  EXPECT_EQ(std::vector<std::string>(summary, summary + c.summary_lines.size()), c.summary_lines);
+  EXPECT_EQ(summary[c.summary_lines.size()], "TRANSP:TRANSPARENT");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folds, SummaryLines,
+    ::testing::Values(
+        FoldCase{"ExactlyALine", std::string(67, 'a'), {"SUMMARY:" + std::string(67, 'a')}},
+        FoldCase{"AnOctetMore", std::string(70, 'a'), {"SUMMARY:" + std::string(67, 'a'), " aaa"}},
+        FoldCase{"ContinuationsOf74Octets",
+                 std::string(200, 'a'),
+                 {"SUMMARY:" + std::string(67, 'a'), " " + std::string(74, 'a'),
+                  " " + std::string(59, 'a')}},
+        FoldCase{"NeverInsideACharacter",
+                 std::string(66, 'a') + "é",
+                 {"SUMMARY:" + std::string(66, 'a'), " é"}},
+        FoldCase{"NeverInsideAnEscape",
+                 std::string(66, 'a') + ",",
+                 {"SUMMARY:" + std::string(66, 'a'), " \\,"}},
+        FoldCase{"NeverInsideAFourByteCharacter",
+                 std::string(64, 'a') + "🎂",
+                 {"SUMMARY:" + std::string(64, 'a'), " 🎂"}}),
+    [](const ::testing::TestParamInfo<FoldCase>& info) { return info.param.name; });
 
 TEST(CalendarLines, EndInCrLfAndFoldAt75OctetsBetweenCharacters) {
   std::string occasion;
   for (int i = 0; i < 300; ++i) occasion += (i % 3 == 0 ? "é" : i % 3 == 1 ? "🎂" : "a,");
   const std::string calendar =
       Calendar_Of(occasion + ";6;1\n" + occasion + "\n" + "x;6;2\n").calendar;
-  std::size_t at = 0;
-  while (at < calendar.size()) {
-    const std::size_t end = calendar.find("\r\n", at);
-    ASSERT_NE(end, std::string::npos);
-    const std::string line = calendar.substr(at, end - at);
+  for (const std::string& line : Lines_Of(calendar)) {
     EXPECT_LE(line.size(), 75u) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.find('\r'), std::string::npos);
@@ -280,7 +370,6 @@ TEST(CalendarLines, EndInCrLfAndFoldAt75OctetsBetweenCharacters) {
     if (line.size() > 1 && line[0] == ' ') {
       EXPECT_NE(static_cast<unsigned char>(line[1]) & 0xC0, 0x80);
     }
-    at = end + 2;
   }
   const std::vector<Event> events = Events_Of(calendar);
   ASSERT_EQ(events.size(), 2u);
@@ -317,11 +406,45 @@ TEST(EventNames, TellIdenticalRecordsApartAndNoTwoAreAlike) {
   EXPECT_EQ(Uids_Of("Twin;5;5\n")[0], uids[0]);
 }
 
+// The names that calendars already hold: the hash of the bytes as read, and the count of the
+// identical records before.
+TEST(EventNames, AreThoseOfEarlierReleases) {
+  EXPECT_EQ(
+      Uids_Of("Twin;5;5\nTwin;5;5\nTwin;5;5\n"),
+      (std::vector<std::string>{"08df99affa1aba43-0-0@ostrevan", "08df99affa1aba43-1-0@ostrevan",
+                                "08df99affa1aba43-2-0@ostrevan"}));
+  EXPECT_EQ(Uids_Of("Zo\xc3\xab;6;1\n"), std::vector<std::string>{"7e02ff90eb1fb625-0-0@ostrevan"});
+  // The summary leaves out the space; the name keeps it.
+  EXPECT_EQ(Uids_Of(" Lead space;4;4\n"),
+            std::vector<std::string>{"f6a54af43c2f5027-0-0@ostrevan"});
+}
+
+// Past the different records the table keeps, a record it does not keep is named by its number
+// in the file; the twins of a record it keeps are still counted.
+TEST(EventNames, AreUniquePastTheRecordsTheTableKeeps) {
+  std::string dates = "Twin;6;6\n";
+  for (int i = 0; i < 12288; ++i) dates += "Distinct " + std::to_string(i) + ";5;5\n";
+  dates += "Twin;6;6\nLate twin;6;6\nLate twin;6;6\n";
+  const std::vector<std::string> uids = Uids_Of(dates);
+  ASSERT_EQ(uids.size(), 12288 + 4u);
+  EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size());
+  EXPECT_EQ(uids[0], "11c645afff36ba4f-0-0@ostrevan");
+  EXPECT_EQ(uids[1], "aa5125410e7b6bc5-0-0@ostrevan");
+  // The 12,288th different record is kept, the next is not.
+  EXPECT_TRUE(uids[12287].ends_with("-0-0@ostrevan")) << uids[12287];
+  EXPECT_TRUE(uids[12288].ends_with("-12288-0@ostrevan")) << uids[12288];
+  EXPECT_EQ(uids[12289], "11c645afff36ba4f-1-0@ostrevan");
+  EXPECT_TRUE(uids[12290].ends_with("-12290-0@ostrevan")) << uids[12290];
+  EXPECT_TRUE(uids[12291].ends_with("-12291-0@ostrevan")) << uids[12291];
+}
+
 TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
   const std::string dates = "A;1;5\nB;2;29\n";
   const Written first = Calendar_Of(dates, 1700000000);
   EXPECT_EQ(Calendar_Of(dates, 1700000000).calendar, first.calendar);
   EXPECT_NE(first.calendar.find("\r\nDTSTAMP:20231114T221320Z\r\n"), std::string::npos);
+  EXPECT_NE(Calendar_Of(dates, 1700002805).calendar.find("DTSTAMP:20231114T230005Z"),
+            std::string::npos);
   EXPECT_EQ(first.calendar.rfind("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n", 0), 0u);
   EXPECT_TRUE(first.calendar.ends_with("\r\nEND:VCALENDAR\r\n"));
   EXPECT_NE(Calendar_Of(dates, 0).calendar.find("DTSTAMP:19700101T000000Z"), std::string::npos);

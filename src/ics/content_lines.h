@@ -1,8 +1,10 @@
 // The lines of an iCalendar file: each ends in carriage return and line feed, and one longer than
-// 75 bytes is folded onto lines that begin with a space, never inside a UTF-8 character.
+// 75 octets is folded onto lines that begin with a space, never inside a UTF-8 character.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "shared/text_output.h"
@@ -12,51 +14,65 @@ namespace ostrevan::ics {
 class ContentLines {
  public:
   static constexpr std::size_t kMostOctets = 75;
+  static constexpr std::string_view kLineEnd = "\r\n";
 
   // `out` writes line feeds as they are.
   explicit ContentLines(shared::TextOutput& out) : out_(out) {}
 
-  // Adds `piece`, one character or escape that is not to be split, or text of these, to the line.
-  void Put(std::string_view piece) {
-    if (used_ + piece.size() > kMostOctets && used_ > 1) {
-      out_.Write_Text(kFold);
-      used_ = 1;
+  // Adds `text`, whole UTF-8 characters, to the line: as much as fits, up to a byte that begins a
+  // character, then the rest on continuation lines.
+  void Put(std::string_view text) {
+    while (text.size() > kMostOctets - used_) {
+      std::size_t cut = kMostOctets - used_;
+      while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80) --cut;
+      out_.Write_Text(std::string_view(text.data(), cut));
+      Fold();
+      text.remove_prefix(cut);
     }
-    out_.Write_Text(piece);
-    used_ += piece.size();
+    Write(text);
   }
-  // Puts a text whose characters are all ASCII, and splits it wherever it must be folded.
-  void Put_Ascii(std::string_view text) {
-    while (!text.empty()) {
-      const std::size_t room = used_ < kMostOctets ? kMostOctets - used_ : 0;
-      if (room == 0) {
-        out_.Write_Text(kFold);
-        used_ = 1;
-        continue;
-      }
-      const std::size_t piece = text.size() < room ? text.size() : room;
-      out_.Write_Text(text.substr(0, piece));
-      used_ += piece;
-      text.remove_prefix(piece);
-    }
+  // Adds `piece`, an escape, which no fold splits.
+  void Put_Whole(std::string_view piece) {
+    if (piece.size() > kMostOctets - used_) Fold();
+    Write(piece);
   }
-  // Ends the line.
   void End() {
     out_.Write_Text(kLineEnd);
     used_ = 0;
   }
-  // A whole line of ASCII.
   void Line(std::string_view text) {
-    Put_Ascii(text);
+    Put(text);
     End();
   }
+  // Whole lines made beforehand, each ended and no longer than a line may be.
+  void Lines(std::string_view lines) { out_.Write_Text(lines); }
 
  private:
-  static constexpr std::string_view kLineEnd = "\r\n";
-  static constexpr std::string_view kFold = "\r\n ";
+  void Write(std::string_view text) {
+    out_.Write_Text(text);
+    used_ += text.size();
+  }
+  void Fold() {
+    out_.Write_Text("\r\n ");
+    used_ = 1;
+  }
 
   shared::TextOutput& out_;
   std::size_t used_ = 0;
 };
+
+// Writes `text` at `at`, and gives the end of what it wrote.
+inline char* Put_Text(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+// Writes the last `width` digits of `number` in `base` at `at`, and gives their end.
+inline char* Put_Digits(char* at, std::uint64_t number, int width, unsigned base = 10) {
+  for (int i = width - 1; i >= 0; --i, number /= base) at[i] = "0123456789abcdef"[number % base];
+  return at + width;
+}
+inline char* Put_Date(char* at, int year, unsigned month, unsigned day) {
+  return Put_Digits(Put_Digits(Put_Digits(at, year, 4), month, 2), day, 2);
+}
 
 }  // namespace ostrevan::ics

@@ -10,16 +10,15 @@ RecordNames::~RecordNames() {
 }
 
 RecordName RecordNames::Name(std::uint64_t hash) {
-  const std::uint64_t kept_hash = hash == 0 ? 1 : hash;
-  for (std::uint32_t index = static_cast<std::uint32_t>(kept_hash) % kSlots;;
+  const std::uint64_t number = records_++;
+  for (std::uint32_t index = static_cast<std::uint32_t>(hash) % kSlots;;
        index = (index + 1) % kSlots) {
     Slot& slot = slots_[index];
-    if (slot.hash == kept_hash) return {hash, slot.count++};
-    if (slot.hash == 0) {
-      if (kept_ < kMostKept) {
-        slot = {kept_hash, 1};
-        ++kept_;
-      }
+    if (slot.count != 0 && slot.hash == hash) return {hash, slot.count++};
+    if (slot.count == 0) {
+      if (kept_ == kMostKept) return {hash, number};
+      slot = {hash, 1};
+      ++kept_;
       return {hash, 0};
     }
   }

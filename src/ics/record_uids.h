@@ -12,18 +12,20 @@ namespace ostrevan::ics {
 
 struct RecordName {
   std::uint64_t hash;
-  std::uint32_t identical_before;
+  // How many identical records came before; for a record past the ones the table keeps, its
+  // number in the file instead, which no other record of that hash has.
+  std::uint64_t number;
 };
 
 using shared::Record_Hash;
 
 // Counts the records of one file by their hashes, in a table of fixed size, so that memory stays
-// flat. Identical records are told apart among the first kMostKept different ones; past those, a
-// record that is not among them counts as the first of its kind.
+// flat: identical records are counted among the first kMostKept different ones, and every record
+// of a hash that the table does not keep is named by its number in the file.
 class RecordNames {
  public:
-  static constexpr std::uint32_t kSlots = 1 << 14;
-  static constexpr std::uint32_t kMostKept = kSlots / 4 * 3;
+  static constexpr std::uint32_t kMostKept = 12288;
+  static constexpr std::uint32_t kSlots = 2 * kMostKept;
 
   // The table's memory is given by the system as it is first written to, so that a file of few
   // records takes little of it.
@@ -38,11 +40,12 @@ class RecordNames {
 
  private:
   struct Slot {
-    std::uint64_t hash;  // 0 where none is kept; a hash of 0 is kept as 1
-    std::uint32_t count;
+    std::uint64_t hash;
+    std::uint64_t count;  // 0 where the slot keeps no hash
   };
   Slot* slots_;
   std::uint32_t kept_ = 0;
+  std::uint64_t records_ = 0;
 };
 
 }  // namespace ostrevan::ics

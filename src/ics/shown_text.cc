@@ -1,79 +1,158 @@
-// Decoding UTF-8, and Windows-1252 for the bytes that are no part of it.
+// The occasion in runs of bytes that show as they are, with its escapes and line breaks as they
+// come, and Windows-1252 for the bytes that are no part of UTF-8.
 #include "ics/shown_text.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "reminder_file/encoding.h"
 
 namespace ostrevan::ics {
 
 namespace {
 
-// Windows-1252's characters for the bytes 0x80 to 0x9F; 0 where it has none.
-constexpr char16_t kWindows1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// Windows-1252's characters for the bytes 0x80 to 0x9F, in UTF-8; none where it has none.
+constexpr std::string_view kWindows1252[32] = {
+    "€", "",  "‚", "ƒ", "„", "…", "†", "‡", "ˆ", "‰", "Š", "‹", "Œ", "", "Ž", "",
+    "",  "‘", "’", "“", "”", "•", "–", "—", "˜", "™", "š", "›", "œ", "", "ž", "Ÿ"};
 
+// The summary of an occasion that shows nothing, which a calendar would drop as empty.
+constexpr std::string_view kUntitled = "Noted date";
+
+// The bytes that show as they are and need no escape, all below 0x80.
+bool Is_Plain(unsigned char byte) {
+  return (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != ';' && byte != ',') ||
+         byte == '\t';
+}
+
+// Of the characters from U+0080 on.
 bool Shows(char32_t code) {
-  if (code == '\t' || code == '\n') return true;
-  return !(code < 0x20 || (code >= 0x7F && code < 0xA0));
+  return code >= 0xA0 && code != 0xFFFE && code != 0xFFFF;
 }
 
-std::string_view Encode(char32_t code, char (&room)[4]) {
-  if (code < 0x80) {
-    room[0] = static_cast<char>(code);
-    return {room, 1};
-  }
-  if (code < 0x800) {
-    room[0] = static_cast<char>(0xC0 | (code >> 6));
-    room[1] = static_cast<char>(0x80 | (code & 0x3F));
-    return {room, 2};
-  }
-  room[0] = static_cast<char>(0xE0 | (code >> 12));
-  room[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-  room[2] = static_cast<char>(0x80 | (code & 0x3F));
-  return {room, 3};
+// What a summary leaves out at its ends, the line break among it: libical and KCalendarCore drop
+// it, calcurse only before the text.
+bool Is_White_Space(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
 }
 
-// The length and code of the well-formed UTF-8 character at the start of `text`; 0 where none
-// begins there (a stray continuation byte, a sequence cut short, too long, or for a surrogate or
-// a code past Unicode's).
-std::size_t Utf8_Length(std::string_view text, char32_t& code) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(0);
-  std::size_t length;
-  char32_t least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, least = 0x80, code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, least = 0x800, code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, least = 0x10000, code = lead & 0x07;
-  } else {
-    return 0;
+// Whether all eight bytes of `word` are plain, as most text is, each tested at once: none from 0x7F
+// on, none below 0x20, and no `\`, `;` or `,`. A tab is looked up on its own.
+bool All_Plain(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  const auto has_zero = [](std::uint64_t bytes) { return ((bytes - kOnes) & ~bytes & kHigh) != 0; };
+  return ((word | (word + kOnes)) & kHigh) == 0 && ((word - 0x20 * kOnes) & ~word & kHigh) == 0 &&
+         !has_zero(word ^ ('\\' * kOnes)) && !has_zero(word ^ (';' * kOnes)) &&
+         !has_zero(word ^ (',' * kOnes));
+}
+
+// Of `text`, whose first byte is 0x80 or above: how many bytes it takes, and whether they show as
+// they are; else what they show, in `room`, if anything.
+struct Decoded {
+  std::size_t taken;
+  bool as_they_are;
+  std::string_view character;
+};
+Decoded Decode_First(std::string_view text, char (&room)[2]) {
+  if (const reminder_file::Utf8Character utf8 = reminder_file::Decode_Utf8(text); utf8.length) {
+    return {utf8.length, Shows(utf8.code_point), {}};
   }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i) & 0x3F);
+  const unsigned char lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0xA0) return {1, false, kWindows1252[lead - 0x80]};
+  room[0] = static_cast<char>(0xC0 | lead >> 6);
+  room[1] = static_cast<char>(0x80 | (lead & 0x3F));
+  return {1, false, {room, 2}};
+}
+
+enum class Piece {
+  kText,       // bytes of the text that show as they are, or the UTF-8 of a Windows-1252 byte
+  kEscape,     // iCalendar's escape of `\`, `;` or `,`
+  kLineBreak,  // the text's own line feed, which each property writes its way
+};
+
+// Calls `take(Piece, std::string_view)` with the pieces of what `text` shows, in order; the bytes
+// as they are and a line break are views of `text`.
+template <typename Take>
+void For_Each_Piece(std::string_view text, Take&& take) {
+  char room[2];
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    if (std::uint64_t word; text.size() - at >= sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if (All_Plain(word)) {
+        at += sizeof word;
+        continue;
+      }
+    }
+    const unsigned char byte = static_cast<unsigned char>(text[at]);
+    if (Is_Plain(byte)) {
+      ++at;
+      continue;
+    }
+    Decoded decoded{1, false, {}};
+    if (byte >= 0x80) {
+      decoded = Decode_First(std::string_view(text.data() + at, text.size() - at), room);
+      if (decoded.as_they_are) {
+        at += decoded.taken;
+        continue;
+      }
+    }
+    if (run < at) take(Piece::kText, std::string_view(text.data() + run, at - run));
+    if (byte == '\\' || byte == ';' || byte == ',') {
+      const char escape[] = {'\\', static_cast<char>(byte)};
+      take(Piece::kEscape, std::string_view(escape, 2));
+    } else if (byte == '\n') {
+      take(Piece::kLineBreak, std::string_view(text.data() + at, 1));
+    } else if (!decoded.character.empty()) {
+      take(Piece::kText, decoded.character);
+    }
+    at += decoded.taken;
+    run = at;
   }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
+  if (run < text.size()) take(Piece::kText, std::string_view(text.data() + run, text.size() - run));
 }
 
 }  // namespace
 
-Decoded Decode_First(std::string_view text, char (&room)[4]) {
-  const std::uint8_t lead = static_cast<std::uint8_t>(text[0]);
-  if (lead < 0x80) {
-    return {{lead, Shows(lead) ? text.substr(0, 1) : std::string_view()}, 1};
-  }
-  char32_t code;
-  if (const std::size_t length = Utf8_Length(text, code)) {
-    return {{code, Shows(code) ? text.substr(0, length) : std::string_view()}, length};
-  }
-  const char32_t latin = lead < 0xA0 ? kWindows1252[lead - 0x80] : lead;
-  if (latin == 0) return {{0, {}}, 1};
-  return {{latin, Encode(latin, room)}, 1};
+bool Put_Occasion(ContentLines& lines, std::string_view property, std::string_view occasion,
+                  std::string_view line_break, bool summary) {
+  const auto put = [&](Piece piece, std::string_view text) {
+    if (piece == Piece::kText) {
+      lines.Put(text);
+    } else {
+      lines.Put_Whole(piece == Piece::kEscape ? text : line_break);
+    }
+  };
+  lines.Put(property);
+  bool shown = !summary, of_lines = false;
+  // White space that shows only if more text follows it: its bytes of the occasion, with what
+  // shows nothing among them.
+  std::string_view held;
+  For_Each_Piece(occasion, [&](Piece piece, std::string_view text) {
+    of_lines |= piece == Piece::kLineBreak;
+    std::size_t first = 0, end = text.size();
+    if (summary) {
+      if (piece != Piece::kEscape) {
+        while (first < end && Is_White_Space(text[first])) ++first;
+        if (first == end) {
+          if (shown) held = {held.empty() ? text.data() : held.data(), text.data() + end};
+          return;
+        }
+        while (Is_White_Space(text[end - 1])) --end;
+      }
+      if (shown) {
+        For_Each_Piece(held, put);
+        first = 0;
+      }
+      held = {text.data() + end, text.size() - end};
+    }
+    shown = true;
+    put(piece, {text.data() + first, end - first});
+  });
+  if (!shown) lines.Put(kUntitled);
+  lines.End();
+  return of_lines;
 }
 
 }  // namespace ostrevan::ics

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ics/calendar_export.h"
-#include "ics/page_days.h"
+#include "ics/event_days.h"
 #include "reminder_file/reminder_file.h"
 #include "test_streams.h"
 
@@ -347,7 +347,7 @@ TEST(ImportRun, GivesBackEveryDayThatAnExportHolds) {
       if (day > 40 && day < 300) day = 300;
       const std::string occasion = "Day " + std::to_string(day) + " of " + std::to_string(month);
       dates += occasion + ";" + std::to_string(month) + ";" + std::to_string(day) + "\n";
-      if (ics::Find_Page_Days(month, day).count > 0) expected.push_back({occasion, month, day});
+      if (!ics::Event_Days(month, day)->empty()) expected.push_back({occasion, month, day});
     }
   }
   MemorySource source(dates);

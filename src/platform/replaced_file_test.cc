@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,6 +21,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#endif
+
+#ifdef OSTREVAN_TESTS_EMULATED
+// qemu-user for i386 spins without end in the forked children of these cases: they run natively.
+constexpr bool kForksHang = true;
+#else
+constexpr bool kForksHang = false;
 #endif
 
 namespace ostrevan::platform {
@@ -142,13 +148,6 @@ TEST(ReplacedFile, ReplacesNothingThatChangedSinceItWasOpened) {
 }
 
 #ifndef _WIN32
-// Under an emulator, where qemu-user's forked children hang on some machines (i386), the cases
-// that need a child of their own are skipped.
-bool Emulated() {
-  return std::getenv("OSTREVAN_EMULATED") != nullptr;
-}
-constexpr const char* kNoChildren = "under an emulator, whose forked children may hang";
-
 mode_t Mode_Of(const std::string& path) {
   struct stat status;
   EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
@@ -216,7 +215,7 @@ TEST(ReplacedFile, RefusesWhatIsNoFileWithoutWaiting) {
 
 // As a user whom the modes bind: root runs it as nobody, in a child of its own.
 TEST(ReplacedFile, TellsWhatTheSystemRefuses) {
-  if (geteuid() == 0 && Emulated()) GTEST_SKIP() << kNoChildren;
+  if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   const bool as_root = geteuid() == 0;
@@ -275,7 +274,7 @@ TEST(ReplacedFile, TakesNoStandardDescriptor) {
 // In a child of its own: a signal that ends the run removes the new file; a file size limit
 // fails a write, rather than ending the run.
 TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
-  if (Emulated()) GTEST_SKIP() << kNoChildren;
+  if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
@@ -314,6 +313,7 @@ TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
 // Run by root for another user, as an administrator may: the file stays the user's. Run by a
 // user of a group that shares the folder: the file stays the group's.
 TEST(ReplacedFile, KeepsTheOwnerAndTheGroup) {
+  if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, or a user groups";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
@@ -327,7 +327,6 @@ TEST(ReplacedFile, KeepsTheOwnerAndTheGroup) {
   ASSERT_EQ(stat("dates", &status), 0);
   EXPECT_EQ(status.st_uid, 1u);
   EXPECT_EQ(status.st_gid, 1u);
-  if (Emulated()) GTEST_SKIP() << kNoChildren;
   ASSERT_EQ(chown(".", 65534, 100) | chown("dates", 65534, 100) | chmod("dates", 02660), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);

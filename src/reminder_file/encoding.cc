@@ -1,4 +1,4 @@
-// Telling UTF-16 text from the file's first line.
+// Decoding UTF-8, and telling UTF-16 text from the file's first line.
 #include "reminder_file/encoding.h"
 
 #include <algorithm>
@@ -26,6 +26,23 @@ constexpr std::string_view kLittleEndianMark = "\xff\xfe";
 constexpr std::string_view kBigEndianMark = "\xfe\xff";
 
 }  // namespace
+
+Utf8Character Decode_Utf8(std::string_view text) {
+  const auto byte = [&](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  for (const SequenceLead& lead : kSequenceLeads) {
+    if (byte(0) < lead.first_lead || byte(0) > lead.last_lead) continue;
+    if (byte(1) < lead.second_low || byte(1) > lead.second_high) return {0, 0};
+    char32_t code_point = byte(0) & (0x7f >> lead.length);
+    for (std::size_t i = 1; i < lead.length; ++i) {
+      if (byte(i) < 0x80 || byte(i) > 0xbf) return {0, 0};
+      code_point = code_point << 6 | (byte(i) & 0x3f);
+    }
+    return {lead.length, code_point};
+  }
+  return {0, 0};
+}
 
 bool Begins_With_Utf16_Mark(std::string_view text) {
   return text.starts_with(kLittleEndianMark) || text.starts_with(kBigEndianMark);

@@ -7,17 +7,16 @@
 namespace ostrevan::reminder_file {
 
 // The lead bytes of UTF-8 sequences, with the range that the second byte must lie in, which
-// rules out overlong forms, surrogates, code points past U+10FFFF and the C1 controls (U+0080 to
-// U+009F), which some terminals obey.
+// rules out overlong forms, surrogates and code points past U+10FFFF.
 struct SequenceLead {
   unsigned char first_lead, last_lead;
   std::size_t length;
   unsigned char second_low, second_high;
 };
 inline constexpr SequenceLead kSequenceLeads[] = {
-    {0xc2, 0xc2, 2, 0xa0, 0xbf}, {0xc3, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf},
-    {0xe1, 0xec, 3, 0x80, 0xbf}, {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf},
-    {0xf0, 0xf0, 4, 0x90, 0xbf}, {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
+    {0xc2, 0xdf, 2, 0x80, 0xbf}, {0xe0, 0xe0, 3, 0xa0, 0xbf}, {0xe1, 0xec, 3, 0x80, 0xbf},
+    {0xed, 0xed, 3, 0x80, 0x9f}, {0xee, 0xef, 3, 0x80, 0xbf}, {0xf0, 0xf0, 4, 0x90, 0xbf},
+    {0xf1, 0xf3, 4, 0x80, 0xbf}, {0xf4, 0xf4, 4, 0x80, 0x8f},
 };
 
 // The bytes of the UTF-8 sequence that `lead` would begin: 1 for any byte that begins none.
@@ -28,6 +27,14 @@ constexpr std::size_t Sequence_Length(char lead) {
   }
   return 1;
 }
+
+struct Utf8Character {
+  std::size_t length;  // 0 where no well-formed sequence begins the text
+  char32_t code_point;
+};
+// The well-formed UTF-8 sequence that `text` begins with, read no further than its end; what
+// shows of it is for the caller to say.
+Utf8Character Decode_Utf8(std::string_view text);
 
 bool Begins_With_Utf16_Mark(std::string_view text);
 // Told by `text`, the file's start to its first line's end and the byte after it, carriage

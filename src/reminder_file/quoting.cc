@@ -21,27 +21,11 @@ constexpr CodePointRange kUnseenCharacters[] = {
 #include "reminder_file/unseen_characters.inc"
 };
 
-struct Character {
-  std::size_t length;  // 0 where `text` starts with no well-formed sequence
-  char32_t code_point;
-};
-
-// The well-formed UTF-8 sequence of a character other than a control that `text` starts with.
-Character Decode(std::string_view text) {
-  const auto byte = [&](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
-  };
-  for (const SequenceLead& lead : kSequenceLeads) {
-    if (byte(0) < lead.first_lead || byte(0) > lead.last_lead) continue;
-    if (byte(1) < lead.second_low || byte(1) > lead.second_high) return {0, 0};
-    char32_t code_point = byte(0) & (0x7f >> lead.length);
-    for (std::size_t i = 1; i < lead.length; ++i) {
-      if (byte(i) < 0x80 || byte(i) > 0xbf) return {0, 0};
-      code_point = code_point << 6 | (byte(i) & 0x3f);
-    }
-    return {lead.length, code_point};
-  }
-  return {0, 0};
+// A well-formed character but a C1 control (U+0080 to U+009F), which some terminals obey.
+Utf8Character Decode(std::string_view text) {
+  const Utf8Character character = Decode_Utf8(text);
+  return character.code_point >= 0x80 && character.code_point < 0xa0 ? Utf8Character{0, 0}
+                                                                     : character;
 }
 
 bool Is_Unseen(char32_t code_point) {
@@ -72,7 +56,7 @@ void Quote(Message& message, std::string_view text, char quote) {
       message << "\\n";
     } else if (c >= ' ' && c < 0x7f) {
       message << text.front();
-    } else if (const Character character = Decode(text); character.length == 0) {
+    } else if (const Utf8Character character = Decode(text); character.length == 0) {
       message << "\\x" << kHexDigits[c >> 4] << kHexDigits[c & 0xf];
     } else if (Is_Unseen(character.code_point)) {
       const bool wide = character.code_point > 0xffff;

@@ -120,8 +120,9 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   const std::int32_t month = whole.month.Value();
   const std::int32_t day = whole.day.Value();
 
-  if (const std::size_t last = occasion.View().rfind('\n'); last != std::string_view::npos) {
-    const char* const last_line_feed = record + last;
+  // Looked for forward first, as a line feed is rare and memchr is quick.
+  if (occasion.View().find('\n') != std::string_view::npos) {
+    const char* const last_line_feed = record + occasion.View().rfind('\n');
     Fault fault{.kind = FaultKind::kOccasionOfLines,
                 .line = Line_At(record),
                 .fault_line = Line_At(last_line_feed) + 1};

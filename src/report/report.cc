@@ -74,7 +74,7 @@ EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& wind
 
 bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource* fp,
                          shared::TextOutput& page, platform::Diagnostics& diagnostics) {
-  const std::int16_t start_warn = 14;
+  const std::int16_t start_warn = calendar::kStartWarn;
   bool ReportFlag = false;
   const int year = today_date.da_year;
 

@@ -1,6 +1,7 @@
-/* The events of an iCalendar file as libical reads and expands them: "YYYY-MM-DD<TAB>UID" for
-   each occurrence from FIRST_YEAR to LAST_YEAR; what libical found wrong goes to standard error,
-   and makes the exit status 1. Usage: libical_expand FILE FIRST_YEAR LAST_YEAR */
+/* The events of an iCalendar file as libical reads and expands them:
+   "YYYY-MM-DD<TAB>UID<TAB>SUMMARY" for each occurrence from FIRST_YEAR to LAST_YEAR; what libical
+   found wrong goes to standard error, and makes the exit status 1.
+   Usage: libical_expand FILE FIRST_YEAR LAST_YEAR */
 #include <libical/ical.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -46,11 +47,13 @@ int main(int argc, char** argv) {
   for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
        event != NULL; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
     const char* uid = icalcomponent_get_uid(event);
+    const char* summary = icalcomponent_get_summary(event);
+    if (summary == NULL) summary = "";
     struct icaltimetype start = icalcomponent_get_dtstart(event);
     icalproperty* rule_property = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
     if (rule_property == NULL) {
       if (start.year >= first_year && start.year <= last_year)
-        printf("%04d-%02d-%02d\t%s\n", start.year, start.month, start.day, uid);
+        printf("%04d-%02d-%02d\t%s\t%s\n", start.year, start.month, start.day, uid, summary);
       continue;
     }
     struct icalrecurrencetype rule = icalproperty_get_rrule(rule_property);
@@ -63,7 +66,8 @@ int main(int argc, char** argv) {
     for (struct icaltimetype day = icalrecur_iterator_next(occurrences);
          !icaltime_is_null_time(day) && day.year <= last_year;
          day = icalrecur_iterator_next(occurrences)) {
-      if (day.year >= first_year) printf("%04d-%02d-%02d\t%s\n", day.year, day.month, day.day, uid);
+      if (day.year >= first_year)
+        printf("%04d-%02d-%02d\t%s\t%s\n", day.year, day.month, day.day, uid, summary);
     }
     icalrecur_iterator_free(occurrences);
   }

@@ -2,8 +2,10 @@
 """Writes the reminder files that the calendar programs read the export of, into FOLDER: the
 example, a generated file of RECORDS records in several scripts with iCalendar's special
 characters, the odd dates, and files with CRLF lines, a byte order mark, a Ctrl-Z end, Latin-1
-text, a typo that ends the reading and two identical records; and the generated file's first
-FIRST records alone. Usage: make_files.py FOLDER RECORDS FIRST"""
+text, a typo that ends the reading, identical records, more different records than a table of
+names holds before two identical ones, backslashes and percent signs, and occasions of
+characters that no calendar shows or carries; and the generated file's first FIRST records alone.
+Usage: make_files.py FOLDER RECORDS FIRST"""
 import os
 import random
 import shutil
@@ -49,3 +51,12 @@ write("ctrl_z", b"Anniversary;1;5\nNew Year;1;1\n\x1aGarbage;3;4\n")
 write("latin1", "Zoë's birthday;3;4\nFête de l'été;6;21\nÆbleskiver;12;24\n".encode("latin-1"))
 write("typo", b"Anniversary;1;5\nTypo;12,3\nNever read;1;6\n")
 write("twins", b"Twin;5;5\nOther;5;5\nTwin;5;5\nMulti\nline;7;7\n")
+# Twins after 12,288 different records, as many as a table of names may hold: each event still
+# needs a name of its own, or Radicale refuses the calendar and vdirsyncer merges the two.
+write("distinct_then_twins", "".join(f"Distinct {n};5;5\n" for n in range(12288)).encode()
+      + b"Twin;6;6\nTwin;6;6\n")
+write("escapes", b"C:\\new;3;3\n50%2C off, 2%3B 3%5C;4;4\nback\\, slash\\;5;5\n")
+# U+FFFF, which no XML may carry, so no CalDAV server's answer; then a record after it.
+write("noncharacter", b"A\xef\xbf\xbfB;5;9\nMum;6;1\n")
+# Occasions that show nothing: a control character, a byte that Windows-1252 has no character for.
+write("nothing_shown", b"\x01;5;9\n\x81;5;10\nMum;6;1\n")

@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
     const ics::RecordName name =
         names.Name(ics::Record_Hash(entry.occasion.View(), entry.month, entry.day));
     char text[40];
-    std::snprintf(text, sizeof text, "%016llx-%u", static_cast<unsigned long long>(name.hash),
-                  name.identical_before);
+    std::snprintf(text, sizeof text, "%016llx-%llu", static_cast<unsigned long long>(name.hash),
+                  static_cast<unsigned long long>(name.number));
     names_of_date[{entry.month, entry.day}].push_back(text);
   });
   // A file of one record for each month and day, the page's entry lines then naming them.
