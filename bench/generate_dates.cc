@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "random.h"
-
 namespace {
 
 constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -18,6 +16,21 @@ constexpr const char* kRelations[] = {"Grandma", "Grandpa", "Aunt",    "Uncle",
                                       "Cousin",  "Sister",  "Brother", "Neighbour"};
 constexpr const char* kOccasions[] = {"birthday", "name day", "wedding anniversary",
                                       "retirement party", "graduation day"};
+
+// splitmix64: small, fast and the same everywhere.
+struct Random {
+  std::uint64_t state;
+  std::uint64_t Next() {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    return z ^ (z >> 31);
+  }
+  template <typename T, std::size_t N>
+  const T& Pick(const T (&choices)[N]) {
+    return choices[Next() % N];
+  }
+};
 
 // Month and day of the `day_of_year`th day (0 = 1 January) of a common year.
 void Month_And_Day(int day_of_year, int& month, int& day) {

@@ -4,7 +4,7 @@
 # file, the medians over rounds of B's time over A's and both programs' medians in ms.
 # Needs hyperfine, and bench/generate_dates built (-DOSTREVAN_BUILD_BENCH=ON).
 # Usage: bench/pairs.sh GENERATE_DATES A B [ROUNDS]   (each round: hyperfine's runs of both)
-source "$(dirname "$0")/lib.sh"
+set -euo pipefail
 generate=$(realpath "$1") a=$(realpath "$2") b=$(realpath "$3") rounds=${4:-11}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,6 +13,7 @@ for c in e50 e1m e1m_window; do mkdir "$work/$c" && touch "$work/$c/okay"; done
 "$generate" 50 20261222 >"$work/e50/dates"
 "$generate" 1000000 20261222 >"$work/e1m/dates"
 "$generate" 1000000 20261222 "$month" "$day" >"$work/e1m_window/dates"
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 ms() { awk -v s="$(median "$@")" 'BEGIN {printf "%.1f", s * 1000}'; }
 printf '%-11s %6s %6s %10s %10s %10s %10s\n' case wall cpu "A ms" "A cpu" "B ms" "B cpu"
 for c in e50 e1m e1m_window; do

@@ -6,9 +6,17 @@
 # Prints a table of medians of paired runs, as ratios on the same file.
 # Needs cmake, a C++ compiler, hyperfine and GNU time (apt-get install hyperfine time).
 # Usage: bench/run.sh [ROUNDS]   (each round: hyperfine's runs of both commands, back to back)
-source "$(dirname "$0")/lib.sh"
+set -euo pipefail
 rounds=${1:-7}
-build_release
+repo=$(cd "$(dirname "$0")/.." && pwd)
+for tool in hyperfine /usr/bin/time cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: needs $tool (apt-get install hyperfine time cmake)"; exit 2; }
+done
+
+build="$repo/build-bench"
+# The program as the release preset builds it, link-time optimisation included.
+(cd "$repo" && cmake --preset release -B "$build" -DOSTREVAN_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null)
+cmake --build "$build" -j >/dev/null
 ostrevan="$build/ostrevan"
 generate="$build/bench/generate_dates"
 
@@ -30,8 +38,30 @@ make_case e1m 1000000
 make_case e1m_window 1000000 in-window
 make_case e4m 4000000
 
-# ratio CASE OUTPUT COMMAND OTHER_COMMAND: paired_ratio in CASE's folder, after no preparation
-ratio() { paired_ratio "$work/$1" "$2" "" "$3" "$4" 3 20; }
+# median VALUES...: the median of the numbers given
+median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+# ratio CASE OUTPUT COMMAND OTHER_COMMAND: rounds of hyperfine on COMMAND and OTHER in CASE's folder,
+# their output going to OUTPUT (pipe or null). Prints the medians over rounds of the wall-time ratio
+# and of the processor-time ratio, then COMMAND's and OTHER's wall and processor times in ms.
+ratio() {
+  local walls=() cpus=() our_wall=() our_cpu=() other_wall=() other_cpu=()
+  for ((round = 0; round < rounds; round++)); do
+    (cd "$work/$1" && hyperfine -N --style none --output="$2" --warmup 3 --min-runs 20 \
+      --export-csv "$work/round.csv" "$3" "$4" >/dev/null 2>&1)
+    # Columns: command, mean, stddev, median, user, system, min, max; user and system are means.
+    read -r a ac b bc <<<"$(awk -F, 'NR == 2 {a = $4; ac = $5 + $6} NR == 3 {b = $4; bc = $5 + $6}
+      END {print a, ac, b, bc}' "$work/round.csv")"
+    walls+=("$(awk -v a="$a" -v b="$b" 'BEGIN {print a / b}')")
+    cpus+=("$(awk -v a="$ac" -v b="$bc" 'BEGIN {print (b > 0) ? a / b : 0}')")
+    our_wall+=("$a") our_cpu+=("$ac") other_wall+=("$b") other_cpu+=("$bc")
+  done
+  printf '%.2f %.2f' "$(median "${walls[@]}")" "$(median "${cpus[@]}")"
+  for values in our_wall our_cpu other_wall other_cpu; do
+    local -n list=$values
+    printf ' %.1f' "$(awk -v s="$(median "${list[@]}")" 'BEGIN {print s * 1000}')"
+  done
+}
 
 # verdict RATIO TARGET: whether the ratio meets the target, if there is one
 verdict() {

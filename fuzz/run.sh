@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Fuzzes a target, the page's, the calendar export's or the import's, for a bounded time, starting
-# from the committed seeds, and fails on any finding, memory past 32 MB in one allocation
+# Fuzzes a target, the page's or the calendar export's, for a bounded time, starting from the
+# committed seeds, which both read, and fails on any finding, memory past 32 MB in one allocation
 # or 512 MB in all among them. New inputs stay in a scratch corpus, not in the repository.
-# Usage: fuzz/run.sh PATH_TO_FUZZER [SECONDS [SEEDS]]
-# SEEDS is the folder of the seeds, fuzz/corpus (the page's and the export's) by default.
+# Usage: fuzz/run.sh PATH_TO_FUZZER [SECONDS]
 set -euo pipefail
 fuzzer=$(realpath "$1")
 seconds=${2:-60}
-seeds=$(cd "${3:-$(dirname "$0")/corpus}" && pwd)
+seeds=$(cd "$(dirname "$0")/corpus" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/corpus"

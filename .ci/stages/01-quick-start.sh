@@ -11,7 +11,7 @@ for kind in "(cd examples && ../build/ostrevan)" "ctest --test-dir build"; do
   tail -n 3 build.log
 done
 (cd examples && ../build/ostrevan) | grep -q "^Ostrevan - Ver 1.0$" || { echo "the example gave no page"; exit 1; }
-for program in ostrevan ostrevan-ics ostrevan-import; do
+for program in ostrevan ostrevan-ics; do
   needed=$(readelf -d "build/$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p' | tr '\n' ' ')
   [ "$needed" == "libc.so.6 " ] || { echo "$program loads: $needed"; exit 1; }
   echo "$program loads the C library alone"

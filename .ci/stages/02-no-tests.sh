@@ -6,7 +6,7 @@ rm -rf build-no-tests
 cmake -S . -B build-no-tests -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-no-tests -j "$JOBS" >/dev/null
 built=$(cd build-no-tests && find . -path ./CMakeFiles -prune -o -type f -perm -u+x -print | sort | tr '\n' ' ')
-[ "$built" == "./ostrevan ./ostrevan-ics ./ostrevan-import " ] || { echo "built: $built"; exit 1; }
+[ "$built" == "./ostrevan ./ostrevan-ics " ] || { echo "built: $built"; exit 1; }
 targets=$(cmake --build build-no-tests --target help | grep -E 'test|error_words|failing|gtest|gmock' || true)
 [ -z "$targets" ] || { echo "targets of tests: $targets"; exit 1; }
 ctest --test-dir build-no-tests -N | tee build-no-tests/ctest.log

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# the tests under the sanitizers with clang++, a minute of libFuzzer on the page and on the calendar export side by side, then half a minute on the import (preset fuzzer)
+# the tests under the sanitizers with clang++, and a minute of libFuzzer on the page and on the calendar export side by side (preset fuzzer)
 # needs: cmake make clang libgtest-dev
 source "$(dirname "$0")/../lib.sh"
 cmake --preset fuzzer
@@ -10,5 +10,4 @@ page=$!
 calendar=0
 bash fuzz/run.sh build-fuzzer/fuzz/calendar_export_fuzzer 60 || calendar=$?
 wait "$page"
-[ "$calendar" == 0 ] || exit "$calendar"
-bash fuzz/run.sh build-fuzzer/fuzz/import_fuzzer 30 fuzz/import_corpus
+exit "$calendar"

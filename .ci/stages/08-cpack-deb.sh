@@ -12,7 +12,7 @@ root=$(mktemp -d)
 dpkg-deb -x "$deb" "$root"
 for file in usr/bin/ostrevan usr/share/man/man1/ostrevan.1.gz usr/bin/ostrevan-notify \
   usr/share/man/man1/ostrevan-notify.1.gz usr/share/ostrevan/ostrevan.desktop usr/bin/ostrevan-ics \
-  usr/share/man/man1/ostrevan-ics.1.gz usr/bin/ostrevan-import usr/share/man/man1/ostrevan-import.1.gz; do
+  usr/share/man/man1/ostrevan-ics.1.gz; do
   [ -s "$root/$file" ] || { echo "the package lacks /$file"; exit 1; }
 done
 gzip -dc "$root/usr/share/man/man1/ostrevan.1.gz" | cmp - ostrevan.1

@@ -7,7 +7,7 @@ for strip in "" --strip; do
   prefix=$(mktemp -d)
   cmake --install build --prefix "$prefix/tree" $strip >/dev/null
   installed=$(cd "$prefix/tree" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-  [ "$installed" == "./bin/ostrevan ./bin/ostrevan-ics ./bin/ostrevan-import ./bin/ostrevan-notify ./share/man/man1/ostrevan-ics.1 ./share/man/man1/ostrevan-import.1 ./share/man/man1/ostrevan-notify.1 ./share/man/man1/ostrevan.1 ./share/ostrevan/ostrevan.desktop ./share/ostrevan/uninstall.cmake " ] ||
+  [ "$installed" == "./bin/ostrevan ./bin/ostrevan-ics ./bin/ostrevan-notify ./share/man/man1/ostrevan-ics.1 ./share/man/man1/ostrevan-notify.1 ./share/man/man1/ostrevan.1 ./share/ostrevan/ostrevan.desktop ./share/ostrevan/uninstall.cmake " ] ||
     { echo "installed: $installed"; exit 1; }
   cmp "$prefix/tree/share/man/man1/ostrevan.1" ostrevan.1
   stripped=no

@@ -15,8 +15,7 @@ for file in ./usr/bin/ostrevan ./usr/share/man/man1/ostrevan.1.gz ./usr/share/do
   ./usr/share/doc/ostrevan/examples/ostrevan.service ./usr/share/doc/ostrevan/examples/ostrevan.timer \
   ./usr/share/doc/ostrevan/examples/profile ./usr/share/doc/ostrevan/examples/ostrevan.desktop \
   ./usr/bin/ostrevan-notify ./usr/share/man/man1/ostrevan-notify.1.gz ./usr/share/ostrevan/ostrevan.desktop \
-  ./usr/bin/ostrevan-ics ./usr/share/man/man1/ostrevan-ics.1.gz \
-  ./usr/bin/ostrevan-import ./usr/share/man/man1/ostrevan-import.1.gz; do
+  ./usr/bin/ostrevan-ics ./usr/share/man/man1/ostrevan-ics.1.gz; do
   grep -qx "$file" build-debian/contents || { echo "the package lacks $file"; exit 1; }
 done
 # dh_compress compresses a README of more than 4 KiB.

@@ -10,11 +10,11 @@ rpmlint -c packaging/rpm/rpmlint.toml "$rpm_file" build-rpm/SRPMS/ostrevan-"$ver
 listed=$(rpm -qlp "$rpm_file" | grep -v '^/usr/lib/\.build-id' | tr '\n' ' ')
 # The docs under the bare name, as on Fedora and as the README names them.
 docs=/usr/share/doc/ostrevan
-expected="/usr/bin/ostrevan /usr/bin/ostrevan-ics /usr/bin/ostrevan-import /usr/bin/ostrevan-notify $docs $docs/README.md $docs/changelog \
+expected="/usr/bin/ostrevan /usr/bin/ostrevan-ics /usr/bin/ostrevan-notify $docs $docs/README.md $docs/changelog \
 $docs/examples $docs/examples/crontab $docs/examples/dates $docs/examples/okay $docs/examples/ostrevan.desktop \
 $docs/examples/ostrevan.service $docs/examples/ostrevan.timer $docs/examples/profile \
 /usr/share/licenses/ostrevan /usr/share/licenses/ostrevan/LICENSE \
-/usr/share/man/man1/ostrevan-ics.1.gz /usr/share/man/man1/ostrevan-import.1.gz /usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz \
+/usr/share/man/man1/ostrevan-ics.1.gz /usr/share/man/man1/ostrevan-notify.1.gz /usr/share/man/man1/ostrevan.1.gz \
 /usr/share/ostrevan \
 /usr/share/ostrevan/ostrevan.desktop "
 [ "$listed" == "$expected" ] || { echo "the RPM holds: $listed"; exit 1; }

@@ -2,8 +2,8 @@
 # the manual: mandoc (its style checks too) and man find nothing to warn of, apropos finds it, the daily-run units verify
 # needs: man-db groff-base mandoc systemd desktop-file-utils devscripts
 source "$(dirname "$0")/../lib.sh"
-mandoc -T lint -W style ostrevan.1 ostrevan-notify.1 ostrevan-ics.1 ostrevan-import.1
-warnings=$(MANWIDTH=80 man --warnings -l ostrevan.1 ostrevan-notify.1 ostrevan-ics.1 ostrevan-import.1 2>&1 >/dev/null)
+mandoc -T lint -W style ostrevan.1 ostrevan-notify.1 ostrevan-ics.1
+warnings=$(MANWIDTH=80 man --warnings -l ostrevan.1 ostrevan-notify.1 ostrevan-ics.1 2>&1 >/dev/null)
 [ -z "$warnings" ] || { echo "$warnings"; exit 1; }
 # The desktop notification's autostart entry and helper: a valid entry, a POSIX sh script.
 desktop-file-validate examples/ostrevan.desktop

@@ -15,7 +15,7 @@ rm -rf build-windows/wine-new
 WINEPREFIX="$PWD/build-windows/wine-new" ctest --test-dir build-windows --output-on-failure -j "$jobs"
 (cd build-windows && cpack -G ZIP)
 unzip -l build-windows/ostrevan-*-windows-x86_64.zip | tee build-windows/zip-contents
-for file in ostrevan.exe ostrevan-ics.exe ostrevan-import.exe README.txt ostrevan.txt LICENSE example/dates example/okay example/ostrevan-page.cmd \
+for file in ostrevan.exe ostrevan-ics.exe README.txt ostrevan.txt LICENSE example/dates example/okay example/ostrevan-page.cmd \
   example/ostrevan-task.xml; do
   grep -q " $file\$" build-windows/zip-contents || { echo "the zip lacks $file"; exit 1; }
 done

@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "shared/record_hash.h"
-
 namespace ostrevan::ics {
 
 struct RecordName {
@@ -17,7 +15,8 @@ struct RecordName {
   std::uint64_t number;
 };
 
-using shared::Record_Hash;
+// FNV-1a of the occasion's bytes as read, then of the month and day in decimal.
+std::uint64_t Record_Hash(std::string_view occasion, std::int16_t month, std::int16_t day);
 
 // Counts the records of one file by their hashes, in a table of fixed size, so that memory stays
 // flat: identical records are counted among the first kMostKept different ones, and every record

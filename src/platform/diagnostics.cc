@@ -60,13 +60,13 @@ void Write_Line(const char* line, std::size_t size) {
 void StandardError::Tell(std::string_view message) {
   // Telling leaves errno as it was, for whoever reads it next.
   const int error_number = errno;
-  // The name, ": ", the message, the line feed, and the end that snprintf adds. A message holds
-  // no NUL, as quoting escapes it; one would end the line there.
-  char line[kLongestProgramName + 2 + kLongestMessage + 2];
-  const int length =
-      std::snprintf(line, sizeof line, "%.*s: %.*s\n", static_cast<int>(program_name_.size()),
-                    program_name_.data(),
-                    static_cast<int>(std::min(message.size(), kLongestMessage)), message.data());
+  constexpr std::string_view kProgramName = "ostrevan: ";
+  // The name, the message, the line feed, and the end that snprintf adds. A message holds no
+  // NUL, as quoting escapes it; one would end the line there.
+  char line[kProgramName.size() + kLongestMessage + 2];
+  const int length = std::snprintf(
+      line, sizeof line, "%.*s%.*s\n", static_cast<int>(kProgramName.size()), kProgramName.data(),
+      static_cast<int>(std::min(message.size(), kLongestMessage)), message.data());
   if (length > 0) Write_Line(line, static_cast<std::size_t>(length));
   errno = error_number;
 }

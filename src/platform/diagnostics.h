@@ -1,4 +1,4 @@
-// Lines for standard error, as Unix tools tell them: the program's name, ": " and the message.
+// Lines for standard error, as Unix tools tell them: "ostrevan: " and the message.
 #pragma once
 
 #include <cstddef>
@@ -23,13 +23,7 @@ class Diagnostics {
 // ending neither the run nor its page.
 class StandardError final : public Diagnostics {
  public:
-  static constexpr std::size_t kLongestProgramName = 32;
-  explicit StandardError(std::string_view program_name = "ostrevan")
-      : program_name_(program_name.substr(0, kLongestProgramName)) {}
   void Tell(std::string_view message) override;
-
- private:
-  const std::string_view program_name_;
 };
 
 }  // namespace ostrevan::platform

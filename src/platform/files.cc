@@ -4,15 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
-
+#include <climits>
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
-
-#include "platform/descriptor_io.h"
 
 namespace ostrevan::platform {
 
@@ -48,6 +47,10 @@ FileSource::~FileSource() {
   if (Is_Open()) _close(descriptor_);
 }
 
+std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
+  return _read(descriptor_, buffer, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+}
+
 std::optional<std::int64_t> FileSource::Changed_At() const {
   struct _stat64 status;
   if (!Is_Open() || _fstat64(descriptor_, &status) != 0) return std::nullopt;
@@ -71,6 +74,14 @@ FileSource::~FileSource() {
   if (Is_Open()) close(descriptor_);
 }
 
+std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
+  ssize_t count;
+  do {
+    count = read(descriptor_, buffer, std::min<std::size_t>(size, SSIZE_MAX));
+  } while (count < 0 && errno == EINTR);
+  return count;
+}
+
 std::optional<std::int64_t> FileSource::Changed_At() const {
   struct stat status;
   if (!Is_Open() || fstat(descriptor_, &status) != 0) return std::nullopt;
@@ -91,10 +102,6 @@ bool Name_Is_Taken(const char* path) {
   return lstat(path, &status) == 0;
 }
 #endif
-
-std::ptrdiff_t FileSource::Read(char* buffer, std::size_t size) {
-  return Read_Some(descriptor_, buffer, size);
-}
 
 bool Says_Absent(int open_error) {
   switch (open_error) {

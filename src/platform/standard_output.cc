@@ -1,5 +1,9 @@
-// Standard output in binary mode.
+// Standard output in binary mode, each write offered again until all of it is taken.
 #include "platform/standard_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -7,8 +11,6 @@
 #else
 #include <unistd.h>
 #endif
-
-#include "platform/descriptor_io.h"
 
 namespace ostrevan::platform {
 
@@ -19,7 +21,25 @@ StandardOutput::StandardOutput() {
 }
 
 bool StandardOutput::Write(const char* data, std::size_t size) {
-  return Write_All(kDescriptor, data, size);
+  // A write may take only a part, as where a file's size limit falls inside it: the rest is
+  // offered again, until a write fails.
+  while (size > 0) {
+#ifdef _WIN32
+    const int written =
+        _write(kDescriptor, data, static_cast<unsigned>(std::min<std::size_t>(size, INT_MAX)));
+#else
+    const ssize_t written = write(kDescriptor, data, std::min<std::size_t>(size, SSIZE_MAX));
+    if (written < 0 && errno == EINTR) continue;
+#endif
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 bool StandardOutput::Close() {

@@ -25,8 +25,8 @@ tree() { find /usr/local "$home" -printf '%p %u %m\n' | LC_ALL=C sort; }
 installed() {  # installed PREFIX: the files of PREFIX that name ostrevan, one line
   find "$1" -path '*ostrevan*' -type f -printf '%P ' | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' '
 }
-expected="bin/ostrevan bin/ostrevan-ics bin/ostrevan-import bin/ostrevan-notify share/man/man1/ostrevan-ics.1 \
-share/man/man1/ostrevan-import.1 share/man/man1/ostrevan-notify.1 share/man/man1/ostrevan.1 share/ostrevan/ostrevan.desktop \
+expected="bin/ostrevan bin/ostrevan-ics bin/ostrevan-notify share/man/man1/ostrevan-ics.1 \
+share/man/man1/ostrevan-notify.1 share/man/man1/ostrevan.1 share/ostrevan/ostrevan.desktop \
 share/ostrevan/uninstall.cmake "
 install_into() {  # install_into PREFIX: the README's install line for PREFIX, by whom it names
   case $1 in

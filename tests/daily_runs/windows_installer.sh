@@ -32,7 +32,7 @@ drive_and_registry "$scratch/before"
 "${wine[@]}" msiexec /i "$(windows_path "$msi")" /qn
 drive_and_registry "$scratch/installed"
 files=$(cd "$installed" && find . -type f | sort | tr '\n' ' ')
-[ "$files" == "./LICENSE ./README.txt ./example/dates ./example/okay ./example/ostrevan-page.cmd ./example/ostrevan-task.xml ./ostrevan-ics.exe ./ostrevan-import.exe ./ostrevan.exe ./ostrevan.txt " ] ||
+[ "$files" == "./LICENSE ./README.txt ./example/dates ./example/okay ./example/ostrevan-page.cmd ./example/ostrevan-task.xml ./ostrevan-ics.exe ./ostrevan.exe ./ostrevan.txt " ] ||
   fail "installed: $files"
 grep -qx '"DisplayName"="Ostrevan"' "$scratch/installed" || fail "no entry to uninstall it by"
 link=$(find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Ostrevan.lnk')
