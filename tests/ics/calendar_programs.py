@@ -435,6 +435,11 @@ def eds_words(told, events):
                                 for found in re.findall(block, text, re.S))
     late = collections.Counter(e["UID"] for e in filter(begins_too_late_for_eds, events))
     rest = re.sub(block, "", text, flags=re.S)
+    # The calendar factory, ending with the private bus, now and then warns that the bus has gone.
+    rest = re.sub(r"\n?\(evolution-calendar-factory:\d+\): libedbus-private-WARNING \*\*: [\d:.]+: "
+                  r"Error setting property 'ConnectionStatus' on interface "
+                  r"org\.gnome\.evolution\.dataserver\.Source: The connection is closed "
+                  r"\(g-io-error-quark, 18\)\n", "", rest)
     if bogus != late:
         rest += (f"\n(a Bogus component for {sorted(bogus)}; the events that begin late: "
                  f"{sorted(late)})")
