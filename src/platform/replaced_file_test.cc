@@ -219,8 +219,8 @@ TEST(ReplacedFile, TellsWhatTheSystemRefuses) {
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   const bool as_root = geteuid() == 0;
-  if (as_root) {
-    ASSERT_EQ(chown(".", 65534, 65534) | chown("dates", 65534, 65534), 0);
+  if (as_root && (chown(".", 65534, 65534) != 0 || chown("dates", 65534, 65534) != 0)) {
+    GTEST_SKIP() << "root of a user namespace that maps no other user, whom the modes bind";
   }
   const pid_t child = as_root ? fork() : 0;
   ASSERT_GE(child, 0);
@@ -317,7 +317,7 @@ TEST(ReplacedFile, KeepsTheOwnerAndTheGroup) {
   if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, or a user groups";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
-  ASSERT_EQ(chown("dates", 1, 1), 0);
+  if (chown("dates", 1, 1) != 0) GTEST_SKIP() << "a user namespace that maps no other user";
   {
     ReplacedFile file("dates");
     file.Write("B;3;4\n", 6);
