@@ -20,11 +20,12 @@ namespace ostrevan::ics {
 
 namespace {
 
-constexpr std::string_view kBegin = "BEGIN:VCALENDAR";
-constexpr std::string_view kVersion = "VERSION:2.0";
-constexpr std::string_view kProductId = "PRODID:-//The Ostrevan developers//ostrevan-ics//EN";
-constexpr std::string_view kScale = "CALSCALE:GREGORIAN";
-constexpr std::string_view kEnd = "END:VCALENDAR";
+constexpr std::string_view kBegin =
+    "BEGIN:VCALENDAR\r\n"
+    "VERSION:2.0\r\n"
+    "PRODID:-//The Ostrevan developers//ostrevan-ics//EN\r\n"
+    "CALSCALE:GREGORIAN\r\n";
+constexpr std::string_view kEnd = "END:VCALENDAR\r\n";
 constexpr std::string_view kEventBegin = "BEGIN:VEVENT\r\n";
 constexpr std::string_view kEventEnd = "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
 constexpr std::string_view kUidDomain = "@ostrevan";
@@ -52,13 +53,6 @@ class CalendarWriter {
  public:
   CalendarWriter(shared::TextOutput& out, std::int64_t stamp) : lines_(out) {
     Put_Stamp_Line(stamp_, stamp);
-  }
-
-  void Begin() {
-    lines_.Line(kBegin);
-    lines_.Line(kVersion);
-    lines_.Line(kProductId);
-    lines_.Line(kScale);
   }
 
   // False when memory ran out.
@@ -89,7 +83,6 @@ class CalendarWriter {
     return true;
   }
 
-  void End() { lines_.Line(kEnd); }
   bool Ready() const { return names_.Ready(); }
 
  private:
@@ -98,37 +91,20 @@ class CalendarWriter {
   RecordNames names_;
 };
 
-// Tells each fault as the page does, and notes any that leaves a record out of the calendar:
-// every one but a line without ";" that joins the next record, which is read with it.
-class ExportFaults final : public reminder_file::FaultSink {
- public:
-  explicit ExportFaults(platform::Diagnostics& diagnostics) : teller_(diagnostics) {}
-  void Found(const reminder_file::Fault& fault) override {
-    teller_.Found(fault);
-    record_left_out_ |= fault.kind != reminder_file::FaultKind::kOccasionOfLines;
-  }
-  void Entries_Ended() override { teller_.Entries_Ended(); }
-  bool Record_Left_Out() const { return record_left_out_; }
-
- private:
-  reminder_file::FaultTeller teller_;
-  bool record_left_out_ = false;
-};
-
 }  // namespace
 
 Export Write_Calendar(platform::ByteSource& dates, std::int64_t stamp, shared::TextOutput& out,
                       platform::Diagnostics& diagnostics) {
   CalendarWriter writer(out, stamp);
   if (!writer.Ready()) return Export::kOutOfMemory;
-  writer.Begin();
-  ExportFaults faults(diagnostics);
+  out.Write_Text(kBegin);
+  reminder_file::FaultTeller faults(diagnostics);
   reminder_file::ReminderFile file(dates, faults);
   while (const std::optional<reminder_file::Entry> entry = file.Read_Entry()) {
     if (!writer.Record(*entry)) return Export::kOutOfMemory;
   }
   if (file.Out_Of_Memory()) return Export::kOutOfMemory;
-  writer.End();
+  out.Write_Text(kEnd);
   return faults.Record_Left_Out() ? Export::kPartOnly : Export::kWhole;
 }
 

@@ -40,10 +40,6 @@ class ContentLines {
     out_.Write_Text(kLineEnd);
     used_ = 0;
   }
-  void Line(std::string_view text) {
-    Put(text);
-    End();
-  }
   // Whole lines made beforehand, each ended and no longer than a line may be.
   void Lines(std::string_view lines) { out_.Write_Text(lines); }
 

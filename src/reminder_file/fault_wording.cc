@@ -85,8 +85,14 @@ void Word_System_Error(int error_number, Message& message) {
   message << shared::kFileName << ": " << std::strerror(error_number);
 }
 
-std::string_view Plural(std::uint64_t count, std::string_view one, std::string_view more) {
-  return count == 1 ? one : more;
+// Of `count` faults of a kind, those past the first few told, in a line of their own.
+void Tell_How_Many_More(platform::Diagnostics& diagnostics, std::uint64_t count,
+                        std::string_view one, std::string_view several, std::string_view what) {
+  if (count <= FaultTeller::kEachTold) return;
+  const std::uint64_t more = count - FaultTeller::kEachTold;
+  Message message;
+  message << shared::kFileName << ": " << more << (more == 1 ? one : several) << what;
+  diagnostics.Tell(message.View());
 }
 
 }  // namespace
@@ -171,33 +177,21 @@ void Word_Not_Opened(int error_number, bool saved_with_extension, Message& messa
 }
 
 void FaultTeller::Found(const Fault& fault) {
-  if (fault.kind == FaultKind::kMonthOutOfRange || fault.kind == FaultKind::kDayOutOfRange) {
-    if (++passed_over_ > kEachTold) return;
-  } else if (fault.kind == FaultKind::kOccasionOfLines) {
-    if (++occasions_of_lines_ > kEachTold) return;
-  }
+  record_left_out_ |= fault.kind != FaultKind::kOccasionOfLines;
+  const bool passed_over =
+      fault.kind == FaultKind::kMonthOutOfRange || fault.kind == FaultKind::kDayOutOfRange;
+  if (passed_over && ++passed_over_ > kEachTold) return;
+  if (fault.kind == FaultKind::kOccasionOfLines && ++occasions_of_lines_ > kEachTold) return;
   Message message;
   Word_Fault(fault, message);
   diagnostics_.Tell(message.View());
 }
 
 void FaultTeller::Entries_Ended() {
-  if (passed_over_ > kEachTold) {
-    const std::uint64_t more = passed_over_ - kEachTold;
-    Message message;
-    message << shared::kFileName << ": " << more
-            << Plural(more, " more record was", " more records were")
-            << " passed over, never to be listed";
-    diagnostics_.Tell(message.View());
-  }
-  if (occasions_of_lines_ > kEachTold) {
-    const std::uint64_t more = occasions_of_lines_ - kEachTold;
-    Message message;
-    message << shared::kFileName << ": " << more
-            << Plural(more, " more occasion runs", " more occasions run")
-            << " over more than one line";
-    diagnostics_.Tell(message.View());
-  }
+  Tell_How_Many_More(diagnostics_, passed_over_, " more record was", " more records were",
+                     " passed over, never to be listed");
+  Tell_How_Many_More(diagnostics_, occasions_of_lines_, " more occasion runs",
+                     " more occasions run", " over more than one line");
 }
 
 }  // namespace ostrevan::reminder_file

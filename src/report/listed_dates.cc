@@ -1,41 +1,14 @@
 // Working out which noted dates are listed, and writing their entry lines.
 #include "report/listed_dates.h"
 
-#include <charconv>
-#include <cstring>
+#include <cstdio>
 #include <string_view>
 
 namespace ostrevan::report {
 
-namespace {
-
-constexpr std::string_view kArrow = "--->";
-constexpr std::string_view kDaysBefore = "days before";
-
-// Room for six characters is enough for a 16-bit number, and for a gap within the window.
-char* Put_Number(char* out, int value) {
-  return std::to_chars(out, out + 6, value).ptr;
-}
-
-char* Put_Text(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
-}  // namespace
-
 EntryLead::EntryLead(std::int16_t month, std::int16_t day, int gap) {
-  char* end = Put_Number(text, month);
-  end = Put_Text(end, " ");
-  end = Put_Number(end, day);
-  end = Put_Text(end, " ");
-  end = Put_Text(end, kArrow);
-  end = Put_Text(end, " ");
-  end = Put_Number(end, gap);
-  end = Put_Text(end, " ");
-  end = Put_Text(end, kDaysBefore);
-  end = Put_Text(end, " ");
-  length = static_cast<std::uint8_t>(end - text);
+  constexpr char kFormat[] = "%d %d ---> %d days before ";
+  length = static_cast<std::uint8_t>(std::snprintf(text, sizeof text, kFormat, month, day, gap));
 }
 
 ListedDates::ListedDates(const Window& window) : window_(window) {

@@ -43,31 +43,23 @@ void Write_Banner(shared::TextOutput& page, const platform::date& today_date) {
   Write_Line(page, kTodayTail);
 }
 
-struct EntryLinesWritten {
-  bool listed_any;     // at least one entry line was written
-  bool read_failed;    // a read error, or a record too large to read, ended the entries
-  bool out_of_memory;  // memory for the reading ran out
-};
-
-// Writes the entry line of every entry of the reminder file that `window` lists, in file order.
-EntryLinesWritten Write_Entry_Lines(platform::ByteSource& fp, const Window& window,
-                                    shared::TextOutput& page, platform::Diagnostics& diagnostics) {
+// Writes the entry line of every entry of `dates` that `window` lists, in file order; whether it
+// wrote any.
+bool Write_Entry_Lines(reminder_file::ReminderFile& dates, const Window& window,
+                       shared::TextOutput& page) {
   ListedDates listed(window);
-  reminder_file::FaultTeller faults(diagnostics);
-  reminder_file::ReminderFile dates(fp, faults);
   bool listed_any = false;
   for (;;) {
     const UsualRun run = Write_Usual_Run(dates, listed, page);
     listed_any |= run.listed_any;
     if (run.read_any) continue;
     const std::optional<reminder_file::Entry> entry = dates.Read_Entry();
-    if (!entry) break;
+    if (!entry) return listed_any;
     if (const EntryLead* const lead = listed.Find(entry->month, entry->day)) {
       Write_Entry_Line(page, *lead, entry->occasion);
       listed_any = true;
     }
   }
-  return {listed_any, dates.Failed(), dates.Out_Of_Memory()};
 }
 
 }  // namespace
@@ -83,11 +75,11 @@ bool Write_Reminder_Page(const platform::date& today_date, platform::ByteSource*
 
   bool dates_read = false;
   if (fp != nullptr) {
-    const EntryLinesWritten written =
-        Write_Entry_Lines(*fp, Window{today, year, start_warn}, page, diagnostics);
-    if (written.out_of_memory) return false;
-    ReportFlag = written.listed_any;
-    dates_read = !written.read_failed;
+    reminder_file::FaultTeller faults(diagnostics);
+    reminder_file::ReminderFile dates(*fp, faults);
+    ReportFlag = Write_Entry_Lines(dates, Window{today, year, start_warn}, page);
+    if (dates.Out_Of_Memory()) return false;
+    dates_read = !dates.Failed();
   }
   if (!dates_read) Write_Line(page, kCannotReadDates);
 
