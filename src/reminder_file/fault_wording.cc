@@ -49,10 +49,6 @@ std::string_view Record_And_Following(const Fault& fault) {
   return {fault.record.data(), fault.record.size() + fault.following.size()};
 }
 
-void Name_Line(Message& message, const Fault& fault) {
-  message << shared::kFileName << ':' << fault.line << ": ";
-}
-
 // Where the fault was seen on a later line than the record begins, that line too.
 void Name_Later_Line(Message& message, const Fault& fault) {
   if (fault.fault_line != fault.line) message << " on line " << fault.fault_line;
@@ -64,7 +60,6 @@ void Word_Found(Message& message, const Fault& fault, std::string_view what) {
   const std::string_view text = Record_And_Following(fault);
   const std::size_t at = fault.record.size() - 1;
   const std::size_t length = Character_Length(std::string_view(text.data() + at, text.size() - at));
-  Name_Line(message, fault);
   message << what << ", found ";
   Quote(message, std::string_view(text.data() + at, length), '\'');
   Name_Later_Line(message, fault);
@@ -74,7 +69,6 @@ void Word_Found(Message& message, const Fault& fault, std::string_view what) {
 }
 
 void Word_Number(Message& message, const Fault& fault, std::string_view what) {
-  Name_Line(message, fault);
   message << what << ' '
           << std::string_view(fault.number.data(), std::min(fault.number.size(), kShownNumberBytes))
           << (fault.number.size() > kShownNumberBytes ? "..." : "");
@@ -104,13 +98,14 @@ void Word_Fault(const Fault& fault, Message& message) {
             << ": the file is UTF-16 text, which is not read; save it as UTF-8";
     return;
   }
+  // A read error is no record's: it names no line.
+  if (fault.kind != FaultKind::kReadError)
+    message << shared::kFileName << ':' << fault.line << ": ";
   switch (fault.kind) {
     case FaultKind::kEmptyOccasion:
-      Name_Line(message, fault);
       message << "the occasion is empty: the record begins with ';'" << kNotRead;
       break;
     case FaultKind::kSeparatorAfterDay:
-      Name_Line(message, fault);
       message << "a ';' after the day of ";
       Quote_End_Of(message, fault.previous);
       message << " begins a record with no occasion" << kNotRead;
@@ -125,13 +120,11 @@ void Word_Fault(const Fault& fault, Message& message) {
       Word_Found(message, fault, "the day has no digits");
       break;
     case FaultKind::kEndsInsideRecord:
-      Name_Line(message, fault);
       message << "the file ends inside a record, in ";
       Quote_End_Of(message, fault.record);
       message << "; it is not listed";
       break;
     case FaultKind::kRecordTooLarge:
-      Name_Line(message, fault);
       message << "a record of more than ";
       if (fault.max_record_size % kMebibyte == 0) {
         message << fault.max_record_size / kMebibyte << " MiB";
@@ -156,7 +149,6 @@ void Word_Fault(const Fault& fault, Message& message) {
       message << " lies outside -32768 to 32767" << kNeverListed;
       break;
     case FaultKind::kOccasionOfLines:
-      Name_Line(message, fault);
       message << "a line without ';' joined the record on line " << fault.fault_line
               << ", in the occasion ";
       Quote_End_Of(message, fault.occasion);

@@ -76,38 +76,33 @@ std::optional<Entry> ReminderFile::Read_Entry() {
 bool ReminderFile::Read_Record(Entry& entry) {
   const char* const record = Record();
   const char* const end = buffer_.data() + end_;
-  const ScanOutcome outcome = Scan_Record(Unread(), text_ended_, scan_, examined_);
+  const ScanOutcome outcome = Scan_Record(Unread(), input_.Ended(), scan_, examined_);
   const char* const at = record + scan_.scanned;
   if (outcome == ScanOutcome::kNeedMoreText) {
     Read_More_Text();
     return false;
   }
   // The data may end right after the day, or inside the record, because a read error cut it off.
-  if (at == end && text_failed_) {
+  if (at == end && input_.Failed()) {
     End_With(FaultKind::kReadError, at);
     return false;
   }
   if (outcome == ScanOutcome::kComplete) return Take_Complete_Record(entry);
-  switch (scan_.fault) {
-    case FaultKind::kEndsInsideRecord: {
-      // Unless all that is left is white space, which only the first record can begin with.
-      const char* last = end;
-      while (last > record && Is_White_Space(last[-1])) --last;
-      if (last == record) {
-        Finish(false);
-      } else {
-        End_With(FaultKind::kEndsInsideRecord, last - 1);
-      }
-      return false;
+  if (scan_.fault == FaultKind::kEndsInsideRecord) {
+    // Unless all that is left is white space, which only the first record can begin with.
+    const char* last = end;
+    while (last > record && Is_White_Space(last[-1])) --last;
+    if (last == record) {
+      Finish(false);
+    } else {
+      End_With(FaultKind::kEndsInsideRecord, last - 1);
     }
-    case FaultKind::kEmptyOccasion:
-      End_With(Record_Before().empty() ? FaultKind::kEmptyOccasion : FaultKind::kSeparatorAfterDay,
-               at);
-      return false;
-    default:
-      End_With(scan_.fault, at);
-      return false;
+  } else if (scan_.fault == FaultKind::kEmptyOccasion && !Record_Before().empty()) {
+    End_With(FaultKind::kSeparatorAfterDay, at);
+  } else {
+    End_With(scan_.fault, at);
   }
+  return false;
 }
 
 // An entry, or a record passed over; then the white space after it.
@@ -115,7 +110,7 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   const RecordScan whole = scan_;
   scan_ = RecordScan();
   const char* const record = Record();
-  const char* const end = buffer_.data() + end_;
+  const char* const start = Past_White_Space(record);
   const PaddedText occasion = Unread().First(whole.separator);
   const std::int32_t month = whole.month.Value();
   const std::int32_t day = whole.day.Value();
@@ -123,48 +118,44 @@ bool ReminderFile::Take_Complete_Record(Entry& entry) {
   // Looked for forward first, as a line feed is rare and memchr is quick.
   if (occasion.View().find('\n') != std::string_view::npos) {
     const char* const last_line_feed = record + occasion.View().rfind('\n');
-    Fault fault{.kind = FaultKind::kOccasionOfLines,
-                .line = Line_At(record),
-                .fault_line = Line_At(last_line_feed) + 1};
-    fault.record = std::string_view(record, whole.scanned);
-    fault.previous = Record_Before();
-    fault.occasion = occasion.View();
-    fault.first_record = first_record_;
-    faults_.Found(fault);
+    faults_.Found({.kind = FaultKind::kOccasionOfLines,
+                   .line = Line_At(record),
+                   .fault_line = Line_At(last_line_feed) + 1,
+                   .record = std::string_view(record, whole.scanned),
+                   .previous = Record_Before(),
+                   .occasion = occasion.View(),
+                   .first_record = first_record_});
   }
-  bool listed = true;
   const auto pass_over = [&](FaultKind kind, const NumberScan& number, std::size_t number_end) {
-    const char* const start = Past_White_Space(record);
-    Fault fault{.kind = kind, .line = Line_At(start), .fault_line = Line_At(record + number.start)};
-    fault.record = std::string_view(start, record + whole.scanned - start);
-    fault.number = std::string_view(record + number.start, number_end - number.start);
-    fault.month = month;
-    fault.day = day;
-    fault.first_record = first_record_;
-    faults_.Found(fault);
-    listed = false;
+    faults_.Found({.kind = kind,
+                   .line = Line_At(start),
+                   .fault_line = Line_At(record + number.start),
+                   .record = std::string_view(start, record + whole.scanned - start),
+                   .number = std::string_view(record + number.start, number_end - number.start),
+                   .month = month,
+                   .day = day,
+                   .first_record = first_record_});
   };
+  bool listed = false;
   if (!calendar::Is_Month(month)) {
     pass_over(FaultKind::kMonthOutOfRange, whole.month, whole.month_end);
   } else if (!Fits_Sixteen_Bits(day)) {
     pass_over(FaultKind::kDayOutOfRange, whole.day, whole.scanned);
   } else {
-    entry.occasion = occasion;
-    entry.month = static_cast<std::int16_t>(month);
-    entry.day = static_cast<std::int16_t>(day);
+    entry = {occasion, static_cast<std::int16_t>(month), static_cast<std::int16_t>(day)};
+    listed = true;
   }
   first_record_ = false;
-  previous_start_ = Past_White_Space(record) - buffer_.data();
+  previous_start_ = start - buffer_.data();
   previous_end_ = position_ + whole.scanned;
-  const char* const cursor = Past_White_Space(record + whole.scanned);
-  position_ = cursor - buffer_.data();
-  white_space_pending_ = cursor == end;
+  position_ = Past_White_Space(record + whole.scanned) - buffer_.data();
+  white_space_pending_ = position_ == end_;
   return listed;
 }
 
 bool ReminderFile::Skip_Byte_Order_Mark() {
   const std::string_view text(Record(), end_ - position_);
-  if (text.size() < kByteOrderMark.size() && !text_ended_ && kByteOrderMark.starts_with(text)) {
+  if (text.size() < kByteOrderMark.size() && !input_.Ended() && kByteOrderMark.starts_with(text)) {
     Read_More_Text();
     return false;
   }
@@ -176,7 +167,7 @@ bool ReminderFile::Skip_Byte_Order_Mark() {
 // The white space after a record, dropped as it is read, so that no run of it is held.
 bool ReminderFile::Skip_White_Space() {
   position_ = Past_White_Space(Record()) - buffer_.data();
-  if (position_ == end_ && !text_ended_) {
+  if (position_ == end_ && !input_.Ended()) {
     Read_More_Text();
     return false;
   }
@@ -188,8 +179,7 @@ bool ReminderFile::Skip_White_Space() {
 // reads on after it, growing the buffer when one record fills it.
 void ReminderFile::Read_More_Text() {
   if (end_ - position_ > max_record_size_) {
-    const char* const end = buffer_.data() + end_;
-    if (Past_White_Space(Record()) != end) {
+    if (Past_White_Space(Record()) != buffer_.data() + end_) {
       End_With(FaultKind::kRecordTooLarge, Record());
       return;
     }
@@ -232,8 +222,6 @@ void ReminderFile::Read_More_Text() {
   // No more than one byte past the most the record at hand may hold.
   const std::size_t room = std::min(capacity_ - end_, position_ + max_record_size_ + 1 - end_);
   end_ += input_.Read(buffer_.data() + end_, room);
-  text_ended_ = input_.Ended();
-  text_failed_ = input_.Failed();
   buffer_.End_At(end_);
 }
 
@@ -263,9 +251,8 @@ std::uint64_t ReminderFile::Line_At(const char* text) {
 }
 
 void ReminderFile::End_With(FaultKind kind, const char* at) {
-  const char* const record = Record();
-  Fault fault{.kind = kind};
-  fault.first_record = first_record_;
+  const char* const start = Past_White_Space(Record());
+  Fault fault{.kind = kind, .first_record = first_record_};
   switch (kind) {
     case FaultKind::kSeparatorAfterDay:
       fault.line = fault.fault_line = Line_At(at);
@@ -275,11 +262,10 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       fault.error_number = input_.Error_Number();
       break;
     case FaultKind::kRecordTooLarge:
-      fault.line = fault.fault_line = Line_At(Past_White_Space(record));
+      fault.line = fault.fault_line = Line_At(start);
       fault.max_record_size = max_record_size_;
       break;
     default: {
-      const char* const start = Past_White_Space(record);
       fault.line = Line_At(start);
       fault.fault_line = Line_At(at);
       // Read on, so that what the words show is the same however the text came in.
@@ -291,14 +277,13 @@ void ReminderFile::End_With(FaultKind kind, const char* at) {
       std::size_t wanted;
       while ((wanted = Bytes_Wanted_After_Fault(view(from, after), view(after, end_),
                                                 first_record_)) > end_ - after &&
-             !text_ended_) {
+             !input_.Ended()) {
         if (end_ == capacity_) {
           if (!buffer_.Resize(capacity_ + kFollowingLookedAt, end_)) break;
           capacity_ += kFollowingLookedAt;
         }
         end_ +=
             input_.Read(buffer_.data() + end_, std::min(capacity_ - end_, wanted - (end_ - after)));
-        text_ended_ = input_.Ended();
       }
       buffer_.End_At(end_);
       fault.record = view(from, after);

@@ -60,8 +60,6 @@ class ReminderFile {
   TextInput input_;
   FaultSink& faults_;
   const std::size_t max_record_size_;
-  bool text_ended_ = false;
-  bool text_failed_ = false;
   // The text read and not yet used, at [position_, end_).
   PaddedBuffer buffer_;
   std::size_t capacity_;
