@@ -3,12 +3,6 @@
 
 namespace ostrevan::ics {
 
-RecordNames::RecordNames() : slots_(static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)))) {}
-
-RecordNames::~RecordNames() {
-  std::free(slots_);
-}
-
 RecordName RecordNames::Name(std::uint64_t hash) {
   const std::uint64_t number = records_++;
   for (std::uint32_t index = static_cast<std::uint32_t>(hash) % kSlots;;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <memory>
 
 #include "shared/record_hash.h"
 
@@ -27,12 +27,6 @@ class RecordNames {
   static constexpr std::uint32_t kMostKept = 12288;
   static constexpr std::uint32_t kSlots = 2 * kMostKept;
 
-  // The table's memory is given by the system as it is first written to, so that a file of few
-  // records takes little of it.
-  RecordNames();
-  RecordNames(const RecordNames&) = delete;
-  RecordNames& operator=(const RecordNames&) = delete;
-  ~RecordNames();
   // False when memory for the table ran out.
   bool Ready() const { return slots_ != nullptr; }
 
@@ -43,7 +37,11 @@ class RecordNames {
     std::uint64_t hash;
     std::uint64_t count;  // 0 where the slot keeps no hash
   };
-  Slot* slots_;
+  struct Free {
+    void operator()(Slot* slots) const { std::free(slots); }
+  };
+  // Given by the system as it is first written to, so that a file of few records takes little.
+  std::unique_ptr<Slot[], Free> slots_{static_cast<Slot*>(std::calloc(kSlots, sizeof(Slot)))};
   std::uint32_t kept_ = 0;
   std::uint64_t records_ = 0;
 };

@@ -3,13 +3,8 @@
 
 namespace ostrevan::ics {
 
-namespace {
-
-constexpr int kMostDigits = 18;
-
-}  // namespace
-
 std::optional<std::int64_t> Epoch_Seconds(const char* text) {
+  constexpr int kMostDigits = 18;
   if (text == nullptr || *text == '\0') return std::nullopt;
   std::int64_t seconds = 0;
   int digits = 0;

@@ -7,10 +7,6 @@ namespace ostrevan::platform {
 
 namespace {
 
-std::time_t Read_Clock() {
-  return std::time(nullptr);
-}
-
 bool To_Local_Time(std::time_t time, std::tm& local) {
 #ifdef _WIN32
   return localtime_s(&local, &time) == 0;
@@ -21,7 +17,7 @@ bool To_Local_Time(std::time_t time, std::tm& local) {
 
 }  // namespace
 
-const Clock kSystemClock{Read_Clock, To_Local_Time};
+const Clock kSystemClock{[] { return std::time(nullptr); }, To_Local_Time};
 
 std::optional<date> getdate(const Clock& clock) {
   const std::time_t now = clock.now();
