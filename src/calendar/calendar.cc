@@ -10,10 +10,20 @@ namespace {
 constexpr int kDaysInCommonYear = 365;
 constexpr int kFirstDayOfMarch = 60;  // in a common year; also 29 February in a leap year
 constexpr std::int16_t kFebruary = 2;
+// Noted dates of 1 to this many January count as next year's once they have passed this year.
+constexpr int kNextYearJanuaryDays = 14;
 
 // Days before each month in a common year, January first.
 constexpr std::array<int, kMonthsInYear> kMonthOffsets = {0,   31,  59,  90,  120, 151,
                                                           181, 212, 243, 273, 304, 334};
+
+// Counts the leap day of `year` into a day number of a date in `Month`: from 1 March on, and for
+// the days of next January counted on from this year's end, the number is one higher.
+int Leap_Adjust(int Day_In_Yr, std::int16_t Month, int year) {
+  if (Is_Leap_Year(year) && Day_In_Yr >= kFirstDayOfMarch && Month != kFebruary)
+    return Day_In_Yr + 1;
+  return Day_In_Yr;
+}
 
 }  // namespace
 
@@ -25,12 +35,6 @@ std::optional<int> Find_Day_In_Year(std::int16_t Month, std::int16_t Dy) {
   if (!Is_Month(Month)) return std::nullopt;
   // Wider than the 16-bit fields, so that no day value can wrap around into the window.
   return kMonthOffsets[Month - 1] + Dy;
-}
-
-int Leap_Adjust(int Day_In_Yr, std::int16_t Month, int year) {
-  if (Is_Leap_Year(year) && Day_In_Yr >= kFirstDayOfMarch && Month != kFebruary)
-    return Day_In_Yr + 1;
-  return Day_In_Yr;
 }
 
 int Today_Day_In_Year(std::int16_t month, std::int16_t day, int year) {

@@ -17,9 +17,6 @@ constexpr bool Is_Month(int month) {
 // The reminder window: a noted date is listed from this many days ahead until its day.
 inline constexpr int kStartWarn = 14;
 
-// Noted dates of 1 to this many January count as next year's once they have passed this year.
-inline constexpr int kNextYearJanuaryDays = 14;
-
 // Gregorian: every fourth year, but of the centuries only those divisible by 400.
 bool Is_Leap_Year(int year);
 
@@ -27,10 +24,6 @@ bool Is_Leap_Year(int year);
 // days before the month as it stands, so day 0 or day 40 give the numbers just before or past
 // the month. A month outside 1 to 12 has no day number.
 std::optional<int> Find_Day_In_Year(std::int16_t Month, std::int16_t Dy);
-
-// Counts the leap day of `year` into a day number of a date in `Month`: from 1 March on, and for
-// the days of next January counted on from this year's end, the number is one higher.
-int Leap_Adjust(int Day_In_Yr, std::int16_t Month, int year);
 
 // Today's day number in `year`.
 int Today_Day_In_Year(std::int16_t month, std::int16_t day, int year);

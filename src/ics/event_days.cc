@@ -55,7 +55,8 @@ struct PageDays {
 };
 
 // The page of every day of `year`, for the one record.
-void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, bool leap, PageDays& found) {
+void Add_Days_Of_Year(std::int16_t month, std::int16_t day, int year, PageDays& found) {
+  const bool leap = calendar::Is_Leap_Year(year);
   const YearSet of_year = Years_Of(leap, false), after_year = Years_Of(leap, true);
   const sys_days first = sys_days(std::chrono::year(year) / January / 1);
   const sys_days end = sys_days(std::chrono::year(year + 1) / January / 1);
@@ -153,8 +154,7 @@ std::optional<std::span<const DateLines>> Event_Days(std::int16_t month, std::in
       lines_room = room;
     }
     PageDays days;
-    Add_Days_Of_Year(month, day, kLeapYear, true, days);
-    Add_Days_Of_Year(month, day, kCommonYear, false, days);
+    for (const int year : {kLeapYear, kCommonYear}) Add_Days_Of_Year(month, day, year, days);
     slot = {lines_used, Write_Events(days, lines + lines_used), true};
     lines_used += slot.count;
   }

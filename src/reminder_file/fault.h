@@ -8,7 +8,7 @@
 namespace ostrevan::reminder_file {
 
 enum class FaultKind : std::uint8_t {
-  // These end the entries.
+  // These end the entries: every kind before kMonthOutOfRange.
   kEmptyOccasion,      // the record begins with ";"
   kSeparatorAfterDay,  // ... right after the day of the record before, as in "A;1;2;3"
   kMonthWithoutDigits,
@@ -26,14 +26,7 @@ enum class FaultKind : std::uint8_t {
 
 // Its record is not listed, nor any after it; it comes at most once a reading, and last.
 constexpr bool Ends_The_Entries(FaultKind kind) {
-  switch (kind) {
-    case FaultKind::kMonthOutOfRange:
-    case FaultKind::kDayOutOfRange:
-    case FaultKind::kOccasionOfLines:
-      return false;
-    default:
-      return true;
-  }
+  return kind < FaultKind::kMonthOutOfRange;
 }
 
 // The file then counts as unread.
