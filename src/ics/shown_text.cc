@@ -2,6 +2,7 @@
 // come, and Windows-1252 for the bytes that are no part of UTF-8.
 #include "ics/shown_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,22 +48,13 @@ bool All_Plain(std::uint64_t word) {
          !has_zero(word ^ (',' * kOnes));
 }
 
-// Of `text`, whose first byte is 0x80 or above: how many bytes it takes, and whether they show as
-// they are; else what they show, in `room`, if anything.
-struct Decoded {
-  std::size_t taken;
-  bool as_they_are;
-  std::string_view character;
-};
-Decoded Decode_First(std::string_view text, char (&room)[2]) {
-  if (const reminder_file::Utf8Character utf8 = reminder_file::Decode_Utf8(text); utf8.length) {
-    return {utf8.length, Shows(utf8.code_point), {}};
-  }
-  const unsigned char lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0xA0) return {1, false, kWindows1252[lead - 0x80]};
-  room[0] = static_cast<char>(0xC0 | lead >> 6);
-  room[1] = static_cast<char>(0x80 | (lead & 0x3F));
-  return {1, false, {room, 2}};
+// What Windows-1252 shows for `byte`, 0x80 or above and no part of UTF-8, in UTF-8: from the table,
+// or else written in `room`.
+std::string_view Windows_1252(unsigned char byte, char (&room)[2]) {
+  if (byte < 0xA0) return kWindows1252[byte - 0x80];
+  room[0] = static_cast<char>(0xC0 | byte >> 6);
+  room[1] = static_cast<char>(0x80 | (byte & 0x3F));
+  return {room, 2};
 }
 
 enum class Piece {
@@ -90,13 +82,17 @@ void For_Each_Piece(std::string_view text, Take&& take) {
       ++at;
       continue;
     }
-    Decoded decoded{1, false, {}};
+    std::size_t taken = 1;
+    std::string_view character;  // what a byte that is no part of UTF-8 shows
     if (byte >= 0x80) {
-      decoded = Decode_First(std::string_view(text.data() + at, text.size() - at), room);
-      if (decoded.as_they_are) {
-        at += decoded.taken;
+      const reminder_file::Utf8Character utf8 =
+          reminder_file::Decode_Utf8(std::string_view(text.data() + at, text.size() - at));
+      if (utf8.length != 0 && Shows(utf8.code_point)) {
+        at += utf8.length;
         continue;
       }
+      taken = std::max<std::size_t>(utf8.length, 1);
+      if (utf8.length == 0) character = Windows_1252(byte, room);
     }
     if (run < at) take(Piece::kText, std::string_view(text.data() + run, at - run));
     if (byte == '\\' || byte == ';' || byte == ',') {
@@ -104,10 +100,10 @@ void For_Each_Piece(std::string_view text, Take&& take) {
       take(Piece::kEscape, std::string_view(escape, 2));
     } else if (byte == '\n') {
       take(Piece::kLineBreak, std::string_view(text.data() + at, 1));
-    } else if (!decoded.character.empty()) {
-      take(Piece::kText, decoded.character);
+    } else if (!character.empty()) {
+      take(Piece::kText, character);
     }
-    at += decoded.taken;
+    at += taken;
     run = at;
   }
   if (run < text.size()) take(Piece::kText, std::string_view(text.data() + run, text.size() - run));
