@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
 namespace ostrevan::ics {
 
@@ -17,7 +16,6 @@ struct DateLines {
   static constexpr std::size_t kMost = 74;
   char text[kMost];
   std::uint8_t size;
-  std::string_view View() const { return {text, size}; }
 };
 
 // Of a record of `month` and `day` as read, the lines of each of its events, until the next call:
