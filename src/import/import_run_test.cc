@@ -310,6 +310,16 @@ TEST(ImportRun, FailsWhereTheNewTextCannotBeWritten) {
   }
 }
 
+// The calendar ostrevan-ics makes of `dates`; empty where it is not made whole.
+std::string Export_Of(const std::string& dates) {
+  MemorySource source(dates);
+  StringSink calendar;
+  DiagnosticsLog log;
+  BufferedOutput out(calendar);
+  if (ics::Write_Calendar(source, 0, *out, log) != ics::Export::kWhole || !out->Flush()) return "";
+  return calendar.bytes();
+}
+
 // An export of ostrevan-ics, imported into an empty folder, gives back its records: 29 February
 // as 29 February, and the days past a month's end as they were noted.
 TEST(ImportRun, GivesBackTheRecordsOfAnExport) {
@@ -321,15 +331,7 @@ TEST(ImportRun, GivesBackTheRecordsOfAnExport) {
         "ej, Vera \\ Tomas;7;13"}) {
     dates += std::string(line) + "\r\n";
   }
-  MemorySource source(dates);
-  StringSink calendar;
-  DiagnosticsLog log;
-  {
-    BufferedOutput out(calendar);
-    ASSERT_EQ(ics::Write_Calendar(source, 0, *out, log), ics::Export::kWhole);
-    ASSERT_TRUE(out->Flush());
-  }
-  const RunResult result = Run_Import("", {{"noted-dates.ics", calendar.bytes()}});
+  const RunResult result = Run_Import("", {{"noted-dates.ics", Export_Of(dates)}});
   ASSERT_TRUE(result.whole) << ::testing::PrintToString(result.told);
   std::vector<Entry> expected = Page_Entries(dates);
   expected.erase(expected.begin() + 8);  // the second "Twice"
@@ -350,15 +352,7 @@ TEST(ImportRun, GivesBackEveryDayThatAnExportHolds) {
       if (!ics::Event_Days(month, day)->empty()) expected.push_back({occasion, month, day});
     }
   }
-  MemorySource source(dates);
-  StringSink calendar;
-  DiagnosticsLog log;
-  {
-    BufferedOutput out(calendar);
-    ASSERT_EQ(ics::Write_Calendar(source, 0, *out, log), ics::Export::kWhole);
-    ASSERT_TRUE(out->Flush());
-  }
-  const RunResult result = Run_Import("", {{"noted-dates.ics", calendar.bytes()}});
+  const RunResult result = Run_Import("", {{"noted-dates.ics", Export_Of(dates)}});
   ASSERT_TRUE(result.whole) << ::testing::PrintToString(result.told);
   EXPECT_GT(expected.size(), 1000u);
   EXPECT_EQ(Page_Entries(result.dates), expected);
