@@ -133,6 +133,12 @@ const BookCase kCases[] = {
        "a L\xc3\xb3pez",
        kAnniversary, 6, 1},
       {"Luis", kBirthday, 2, 3}}},
+    {"QuotedPrintableOfLatin1",
+     Card("N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen;;;\r\n"
+          "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=\r\n=FCller=0D=0AJr.\r\n"
+          "BDAY:19700102\r\n",
+          "2.1"),
+     {{"J\xc3\xbcrgen M\xc3\xbcller\r\nJr.", kBirthday, 1, 2}}},
     {"FoldsOfEachVersion",
      Card("FN:Jan\r\n Smith\r\nBDAY:1980-01-01\r\n", "2.1") +
          Card("FN:Ann\r\n e\r\nBDAY:1980-01-02\r\n"),
