@@ -280,7 +280,15 @@ TEST(ImportRun, TellsWhereAFileCannotBeRead) {
 // Past the records it compares, in dates or in what it adds, the run adds nothing.
 TEST(ImportRun, FailsPastTheRecordsItCompares) {
   const std::string cards = Card("A", "--0101") + Card("B", "--0102");
-  for (const std::string dates : {"X;1;1\nY;1;2\nZ;1;3\nX;1;1\n", "X;1;1\nY;1;2\n"}) {
+  const std::string past =
+      " more than 1500000 different records with those of dates, more than "
+      "are compared";
+  const std::pair<std::string, std::string> cases[] = {
+      {"W;1;1\nX;1;1\nY;1;2\nZ;1;3\n", "ostrevan: dates:" + past},
+      {"X;1;1\nY;1;2\nZ;1;3\nX;1;1\n", "ostrevan: c.vcf:3:" + past},
+      {"X;1;1\nY;1;2\n", "ostrevan: c.vcf:8:" + past},
+  };
+  for (const auto& [dates, told] : cases) {
     auto memory = std::make_unique<ImportMemory>();
     MemorySource old_dates(dates);
     MemoryNewFile new_dates;
@@ -288,11 +296,7 @@ TEST(ImportRun, FailsPastTheRecordsItCompares) {
     ImportRun run(old_dates, new_dates, log, *memory, ContentLines::kMostKept, 3);
     MemorySource book(cards);
     EXPECT_FALSE(run.Read_Dates() && run.Read_Book("c.vcf", book));
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(
-        log.lines()[0].ends_with(": more than 1500000 different records with those of "
-                                 "dates, more than are compared"))
-        << log.lines()[0];
+    EXPECT_EQ(log.lines(), std::vector<std::string>{told});
   }
 }
 
