@@ -106,6 +106,10 @@ const BookCase kCases[] = {
          "ITEM1.X-ABDATE;VALUE=DATE-AND-OR-TIME:20040612\r\nITEM1.X-ABLABEL:_$!<Anniversary>!$_\r\n"
          "X-ANNIVERSARY;VALUE=DATE:20040612\r\n"),
      {{"Eva", kAnniversary, 6, 12}}},
+    {"KAddressBook",
+     Card("FN:Karl\r\nBDAY:1975-02-03\r\nX-KADDRESSBOOK-X-Anniversary:2020-11-11\r\n"
+          "X-KADDRESSBOOK-X-SpousesName:Eva\r\n"),
+     {{"Karl", kBirthday, 2, 3}, {"Karl", kAnniversary, 11, 11}}},
     {"OutlookVersionTwoOne",
      Card("N;LANGUAGE=de;CHARSET=Windows-1252:M\xfcller;J\xfcrgen\r\n"
           "FN;CHARSET=Windows-1252:J\xfcrgen M\xfcller\r\nBDAY:19700102\r\n"
