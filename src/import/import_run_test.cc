@@ -303,10 +303,15 @@ TEST(ImportRun, FailsPastTheRecordsItCompares) {
 // A full disk, at any byte of the new text: the run fails, saying so.
 TEST(ImportRun, FailsWhereTheNewTextCannotBeWritten) {
   const std::string dates = "A;1;2\n" + std::string(200000, ' ') + "\x1a" + std::string(70000, 'z');
-  for (const std::size_t capacity : {std::size_t{0}, std::size_t{5}, std::size_t{150000},
-                                     std::size_t{200006}, std::size_t{270000}}) {
+  // White space alone is written out, then left out, before the first record.
+  const std::string white = "\n \t\n";
+  const std::pair<std::string, std::size_t> cases[] = {
+      {dates, 0},      {dates, 5}, {dates, 150000}, {dates, 200006},
+      {dates, 270000}, {white, 0}, {white, 2},
+  };
+  for (const auto& [text, capacity] : cases) {
     const RunResult result =
-        Run_Import(dates, {{"c.vcf", Card("Jana", "--0418")}}, MemorySource::kNever, capacity);
+        Run_Import(text, {{"c.vcf", Card("Jana", "--0418")}}, MemorySource::kNever, capacity);
     EXPECT_FALSE(result.whole) << capacity;
     EXPECT_EQ(result.told, std::vector<std::string>{"ostrevan: dates: its new text cannot be "
                                                     "written: No space left on device"})
