@@ -91,6 +91,22 @@ for argument in "" -; do
   check "standard input ($argument): records" "$(cat "$books/google.records")" "$(cat dates)"
 done
 
+# Its usage where asked, and an option that is none refused, before dates is made or read; a
+# file whose name begins with a dash is read where named as ./NAME.
+for asked in --help -h; do
+  fresh
+  run "$asked" "$books/google.vcf"
+  check "$asked: status, and the folder left empty" "0 " "$status $(folder)"
+  [[ $said == "Usage: ostrevan-import [FILE]..."$'\n'*"man ostrevan-import." && -z $told ]] ||
+    fail "$asked said '$said' and told '$told'"
+done
+fresh
+cp "$books/google.vcf" ./-x.vcf
+run -x.vcf
+check "an option that is none" "1 -x.vcf ostrevan-import: no such option: \"-x.vcf\"; a file whose name begins with - is named as ./-x.vcf, and ostrevan-import --help tells the usage" "$status $(folder)$told"
+run ./-x.vcf
+check "a file named as ./-x.vcf" "0 $(cat "$books/google.records")" "$status $(cat dates)"
+
 # dates' mode, and a link to it, kept; its line ends and its Ctrl-Z too.
 fresh
 printf 'Mum;5;9\r\nDad;4;7\x1a\x1a' >dates
