@@ -15,14 +15,7 @@
 # of their own say so where they cannot run.
 set -u
 export LC_ALL=C
-# A run wholly on a faked clock, as reprotest builds a package, hands every process the clock's
-# preload, whose semaphore takes descriptor 1 where standard output is closed: these runs are of
-# the program alone, on the real clock, and fake the clock themselves where a case wants it.
-if [[ ${LD_PRELOAD:-} == *libfaketime* ]]; then
-  LD_PRELOAD=$(tr ': ' '\n\n' <<<"$LD_PRELOAD" | grep -v libfaketime | paste -sd ' ')
-  export LD_PRELOAD
-  unset FAKETIME FAKETIME_SHARED
-fi
+source "$(dirname "$0")/../real_clock.sh"
 import=$(realpath "$1")
 page=$(realpath "$2")
 ics=$(realpath "$3")
