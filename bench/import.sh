@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks ostrevan-import on generated address books of 10^3 to 10^6 cards, into an empty
 # folder and again into the dates it made, against cat of the same cards into a pipe, in wall
-# time and in processor time (user plus system); then its peak memory against cat's. Prints the
-# machine's load before and after, and a table of medians of paired runs.
+# time and in processor time (user plus system); then its peak memory against cat's, and on one
+# card with and without a photo of 10 MB. Prints the machine's load before and after, and tables
+# of medians.
 # Needs cmake, a C++ compiler, hyperfine and GNU time (apt-get install hyperfine time).
 # Usage: bench/import.sh [ROUNDS]   (each round: hyperfine's runs of both commands, back to back)
 source "$(dirname "$0")/lib.sh"
@@ -54,5 +55,30 @@ for cards in "${cases[@]}"; do
     theirs=$(peak_kib "$cards" cat cards.vcf)
     printf '%-28s %14s %14s %14s\n' "$cards cards, dates $dates" "$ours" "$theirs" "$((ours - theirs))"
   done
+done
+echo
+
+# A card's size costs no memory: one small card, and one with a photo of 10 MB in base64, folded
+# as vCard 3.0 folds it and on one line; medians of 11 runs each, into an empty folder.
+mkdir "$work/one"
+card() { printf 'BEGIN:VCARD\r\nVERSION:3.0\r\nFN:One\r\n%sBDAY:--0101\r\nEND:VCARD\r\n' "$1"; }
+card "" >"$work/one/small.vcf"
+head -c 10000000 /dev/urandom | base64 -w 0 >"$work/one/photo"
+card "PHOTO;ENCODING=b;TYPE=JPEG:$(fold -w 74 "$work/one/photo" | sed '2,$s/^/ /' | sed 's/$/\r/')
+" >"$work/one/folded.vcf"
+card "PHOTO;ENCODING=b;TYPE=JPEG:$(cat "$work/one/photo")"$'\r\n' >"$work/one/one-line.vcf"
+peak_median() {  # peak_median FILE: the import's median peak over 11 runs
+  local peaks=()
+  for _ in $(seq 11); do
+    rm -f "$work/one/dates"
+    peaks+=("$(peak_kib one "$import" "$1")")
+  done
+  median "${peaks[@]}"
+}
+printf '%-28s %14s %14s\n' "one card" "bytes" "import KiB"
+for book in small folded one-line; do
+  (cd "$work/one" && rm -f dates && "$import" "$book.vcf") | grep -qx 'added 1 record' ||
+    { echo "bench: $book.vcf gave no record"; exit 1; }
+  printf '%-28s %14s %14s\n' "$book" "$(wc -c <"$work/one/$book.vcf")" "$(peak_median "$book.vcf")"
 done
 echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -33,7 +33,7 @@ paired_ratio() {
     our_wall+=("$a") our_cpu+=("$ac") other_wall+=("$b") other_cpu+=("$bc")
   done
   rm -f "$csv"
-  printf '%.2f %.2f' "$(median "${walls[@]}")" "$(median "${cpus[@]}")"
+  printf '%.3f %.3f' "$(median "${walls[@]}")" "$(median "${cpus[@]}")"
   for values in our_wall our_cpu other_wall other_cpu; do
     local -n list=$values
     printf ' %.1f' "$(awk -v s="$(median "${list[@]}")" 'BEGIN {print s * 1000}')"

@@ -106,6 +106,10 @@ const BookCase kCases[] = {
          "ITEM1.X-ABDATE;VALUE=DATE-AND-OR-TIME:20040612\r\nITEM1.X-ABLABEL:_$!<Anniversary>!$_\r\n"
          "X-ANNIVERSARY;VALUE=DATE:20040612\r\n"),
      {{"Eva", kAnniversary, 6, 12}}},
+    {"KAddressBook",
+     Card("FN:Karl\r\nBDAY:1975-02-03\r\nX-KADDRESSBOOK-X-Anniversary:2020-11-11\r\n"
+          "X-KADDRESSBOOK-X-SpousesName:Eva\r\n"),
+     {{"Karl", kBirthday, 2, 3}, {"Karl", kAnniversary, 11, 11}}},
     {"OutlookVersionTwoOne",
      Card("N;LANGUAGE=de;CHARSET=Windows-1252:M\xfcller;J\xfcrgen\r\n"
           "FN;CHARSET=Windows-1252:J\xfcrgen M\xfcller\r\nBDAY:19700102\r\n"
@@ -133,6 +137,12 @@ const BookCase kCases[] = {
        "a L\xc3\xb3pez",
        kAnniversary, 6, 1},
       {"Luis", kBirthday, 2, 3}}},
+    {"QuotedPrintableOfLatin1",
+     Card("N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen;;;\r\n"
+          "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:J=FCrgen M=\r\n=FCller=0D=0AJr.\r\n"
+          "BDAY:19700102\r\n",
+          "2.1"),
+     {{"J\xc3\xbcrgen M\xc3\xbcller\r\nJr.", kBirthday, 1, 2}}},
     {"FoldsOfEachVersion",
      Card("FN:Jan\r\n Smith\r\nBDAY:1980-01-01\r\n", "2.1") +
          Card("FN:Ann\r\n e\r\nBDAY:1980-01-02\r\n"),

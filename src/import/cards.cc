@@ -11,7 +11,8 @@ namespace ostrevan::import {
 namespace {
 
 constexpr std::string_view kAnniversaryNames[] = {"ANNIVERSARY", "X-ANNIVERSARY",
-                                                  "X-EVOLUTION-ANNIVERSARY", "X-MS-ANNIVERSARY"};
+                                                  "X-EVOLUTION-ANNIVERSARY", "X-MS-ANNIVERSARY",
+                                                  "X-KADDRESSBOOK-X-ANNIVERSARY"};
 // Android's events: a type of 1 is an anniversary, of 3 a birthday.
 constexpr std::string_view kAndroidEvent = "vnd.android.cursor.item/contact_event";
 constexpr std::string_view kAndroidAnniversary = "1";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -37,6 +38,21 @@ TEST(DateValues, ReadsTheFormsOfADate) {
       {"198004181", std::nullopt},
   };
   for (const auto& [value, date] : cases) EXPECT_EQ(Read_Date(value), date) << value;
+}
+
+// Each month's last day, of any year, is read, and the day after it is none.
+TEST(DateValues, KnowsTheLastDayOfEachMonth) {
+  constexpr int kLastDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  for (int month = 1; month <= 12; ++month) {
+    const int last = kLastDays[month - 1];
+    for (const char* form : {"1981-%02d-%02d", "--%02d%02d"}) {
+      char value[16];
+      std::snprintf(value, sizeof value, form, month, last);
+      EXPECT_EQ(Read_Date(value), (MonthDay{month, last})) << value;
+      std::snprintf(value, sizeof value, form, month, last + 1);
+      EXPECT_EQ(Read_Date(value), std::nullopt) << value;
+    }
+  }
 }
 
 }  // namespace

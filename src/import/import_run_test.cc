@@ -280,7 +280,15 @@ TEST(ImportRun, TellsWhereAReadFails) {
 // Past the records it compares, in dates or in what it adds, the run adds nothing.
 TEST(ImportRun, FailsPastRecordsItCompares) {
   const std::string cards = Card("A", "--0101") + Card("B", "--0102");
-  for (const std::string dates : {"X;1;1\nY;1;2\nZ;1;3\nX;1;1\n", "X;1;1\nY;1;2\n"}) {
+  const std::string past =
+      " more than 1500000 different records with those of dates, more than "
+      "are compared";
+  const std::pair<std::string, std::string> cases[] = {
+      {"W;1;1\nX;1;1\nY;1;2\nZ;1;3\n", "ostrevan: dates:" + past},
+      {"X;1;1\nY;1;2\nZ;1;3\nX;1;1\n", "ostrevan: c.vcf:3:" + past},
+      {"X;1;1\nY;1;2\n", "ostrevan: c.vcf:8:" + past},
+  };
+  for (const auto& [dates, told] : cases) {
     auto memory = std::make_unique<ImportMemory>();
     MemorySource old_dates(dates);
     MemoryNewFile new_dates;
@@ -288,26 +296,37 @@ TEST(ImportRun, FailsPastRecordsItCompares) {
     ImportRun run(old_dates, new_dates, log, *memory, ContentLines::kMostKept, 3);
     MemorySource book(cards);
     EXPECT_FALSE(run.Read_Dates() && run.Read_Book("c.vcf", book));
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(
-        log.lines()[0].ends_with(": more than 1500000 different records with those of "
-                                 "dates, more than are compared"))
-        << log.lines()[0];
+    EXPECT_EQ(log.lines(), std::vector<std::string>{told});
   }
 }
 
 // A full disk, at any byte of the new text: the run fails, saying so.
 TEST(ImportRun, FailsWhereWritesFail) {
   const std::string dates = "A;1;2\n" + std::string(200000, ' ') + "\x1a" + std::string(70000, 'z');
-  for (const std::size_t capacity : {std::size_t{0}, std::size_t{5}, std::size_t{150000},
-                                     std::size_t{200006}, std::size_t{270000}}) {
+  // White space alone is written out, then left out, before the first record.
+  const std::string white = "\n \t\n";
+  const std::pair<std::string, std::size_t> cases[] = {
+      {dates, 0},      {dates, 5}, {dates, 150000}, {dates, 200006},
+      {dates, 270000}, {white, 0}, {white, 2},
+  };
+  for (const auto& [text, capacity] : cases) {
     const RunResult result =
-        Run_Import(dates, {{"c.vcf", Card("Jana", "--0418")}}, MemorySource::kNever, capacity);
+        Run_Import(text, {{"c.vcf", Card("Jana", "--0418")}}, MemorySource::kNever, capacity);
     EXPECT_FALSE(result.whole) << capacity;
     EXPECT_EQ(result.told, std::vector<std::string>{"ostrevan: dates: its new text cannot be "
                                                     "written: No space left on device"})
         << capacity;
   }
+}
+
+// The calendar ostrevan-ics makes of `dates`; empty where it is not made whole.
+std::string Export_Of(const std::string& dates) {
+  MemorySource source(dates);
+  StringSink calendar;
+  DiagnosticsLog log;
+  BufferedOutput out(calendar);
+  if (ics::Write_Calendar(source, 0, *out, log) != ics::Export::kWhole || !out->Flush()) return "";
+  return calendar.bytes();
 }
 
 // An export of ostrevan-ics, imported into an empty folder, gives back its records: 29 February
@@ -321,15 +340,7 @@ TEST(ImportRun, GivesBackAnExportsRecords) {
         "ej, Vera \\ Tomas;7;13"}) {
     dates += std::string(line) + "\r\n";
   }
-  MemorySource source(dates);
-  StringSink calendar;
-  DiagnosticsLog log;
-  {
-    BufferedOutput out(calendar);
-    ASSERT_EQ(ics::Write_Calendar(source, 0, *out, log), ics::Export::kWhole);
-    ASSERT_TRUE(out->Flush());
-  }
-  const RunResult result = Run_Import("", {{"noted-dates.ics", calendar.bytes()}});
+  const RunResult result = Run_Import("", {{"noted-dates.ics", Export_Of(dates)}});
   ASSERT_TRUE(result.whole) << ::testing::PrintToString(result.told);
   std::vector<Entry> expected = Page_Entries(dates);
   expected.erase(expected.begin() + 8);  // the second "Twice"
@@ -350,15 +361,7 @@ TEST(ImportRun, GivesBackEveryExportedDay) {
       if (!ics::Event_Days(month, day)->empty()) expected.push_back({occasion, month, day});
     }
   }
-  MemorySource source(dates);
-  StringSink calendar;
-  DiagnosticsLog log;
-  {
-    BufferedOutput out(calendar);
-    ASSERT_EQ(ics::Write_Calendar(source, 0, *out, log), ics::Export::kWhole);
-    ASSERT_TRUE(out->Flush());
-  }
-  const RunResult result = Run_Import("", {{"noted-dates.ics", calendar.bytes()}});
+  const RunResult result = Run_Import("", {{"noted-dates.ics", Export_Of(dates)}});
   ASSERT_TRUE(result.whole) << ::testing::PrintToString(result.told);
   EXPECT_GT(expected.size(), 1000u);
   EXPECT_EQ(Page_Entries(result.dates), expected);

@@ -148,6 +148,13 @@ void Word_Book_Not_Opened(std::string_view file, int error_number, Message& mess
   message << file << ": " << std::strerror(error_number);
 }
 
+void Word_Unknown_Option(std::string_view option, Message& message) {
+  message << "no such option: ";
+  Quote_Start_Of(message, option);
+  message << "; a file whose name begins with - is named as ./" << option.substr(0, kShownBytes)
+          << ", and ostrevan-import --help tells the usage";
+}
+
 void Word_Not_Latin1(std::string_view file, std::uint64_t line, std::string_view occasion,
                      std::string_view shown, Message& message) {
   Name_Line(message, file, line);

@@ -30,6 +30,8 @@ enum class DatesFault : std::uint8_t {
 void Word_Book_Fault(std::string_view file, const BookFault& fault,
                      reminder_file::Message& message);
 void Word_Book_Not_Opened(std::string_view file, int error_number, reminder_file::Message& message);
+// An argument of a dash that is not --help, told before dates is touched.
+void Word_Unknown_Option(std::string_view option, reminder_file::Message& message);
 // A record that dates, Latin-1 as `shown` tells, cannot hold.
 void Word_Not_Latin1(std::string_view file, std::uint64_t line, std::string_view occasion,
                      std::string_view shown, reminder_file::Message& message);

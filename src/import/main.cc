@@ -25,6 +25,24 @@ platform::StandardError standard_error("ostrevan-import");
 import::ImportMemory memory;
 char summary_buffer[1024];
 
+constexpr std::string_view kUsage =
+    "Usage: ostrevan-import [FILE]...\n"
+    "Adds the birthdays and anniversaries of address books (vCard, .vcf) and the yearly events\n"
+    "of calendars (iCalendar, .ics) to dates in the current folder; reads standard input where\n"
+    "no FILE is named, or for -. See man ostrevan-import.\n";
+
+int Say(std::string_view text) {
+  platform::StandardOutput standard_output;
+  shared::TextOutput out(standard_output, summary_buffer);
+  out.Write_Text(text);
+  return shared::Finish(out, standard_output, standard_error, true);
+}
+
+// A lone "-" is standard input; any other argument that begins with a dash is an option.
+bool Is_Option(std::string_view argument) {
+  return argument.size() > 1 && argument[0] == '-';
+}
+
 // What a run that ended part way says last; dates is left as it was.
 int Nothing_Added(bool mend_first = false) {
   reminder_file::Message message;
@@ -59,6 +77,16 @@ bool Read_Book(import::ImportRun& run, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (!Is_Option(argument)) continue;
+    if (argument == "--help" || argument == "-h") return Say(kUsage);
+    reminder_file::Message message;
+    import::Word_Unknown_Option(argument, message);
+    standard_error.Tell(message.View());
+    return EXIT_FAILURE;
+  }
+
   platform::ReplacedFile dates(shared::kFileName);
   switch (dates.Failed()) {
     case platform::ReplacedFile::Failure::kNone:
@@ -93,9 +121,6 @@ int main(int argc, char** argv) {
 
   reminder_file::Message summary;
   import::Word_Summary(run.tally(), summary);
-  platform::StandardOutput standard_output;
-  shared::TextOutput out(standard_output, summary_buffer);
-  out.Write_Text(summary.View());
-  out.Write_Text("\n");
-  return shared::Finish(out, standard_output, standard_error, true);
+  summary << '\n';
+  return Say(summary.View());
 }

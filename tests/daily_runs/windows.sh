@@ -216,11 +216,24 @@ started "$in_reminders" "$(readme_txt_line '^ *"%LOCALAPPDATA%\\Programs\\Ostrev
 grep -q '^BEGIN:VEVENT' "$scratch/reminders.ics" && cmp -s "$scratch/reminders.ics" "$reminders/noted-dates.ics" ||
   fail "README.txt's calendar lines wrote: $(head -c 300 "$reminders/noted-dates.ics" 2>&1)"
 rm -f "$reminders/noted-dates.ics"
+# The address book's line, on a Google Contacts export where it saves one: the records follow
+# the dates as they were, in its CR LF, and a second run adds none.
+books=$(dirname "$0")/../import/books
+downloads=$(realpath -m "$("${wine[@]}" winepath -u "$profile\\Downloads" 2>/dev/null)")
+mkdir -p "$downloads" && cp "$books/google.vcf" "$downloads/contacts.vcf"
+cp "$reminders/dates" "$scratch/dates.before"
+import_line=$(readme_txt_line '^ *"%LOCALAPPDATA%\\Programs\\Ostrevan\\ostrevan-import\.exe" "%USERPROFILE%\\Downloads\\contacts\.vcf"$')
+said=$(started "$in_reminders" "$import_line")
+cmp -s "$reminders/dates" <(cat "$scratch/dates.before"; sed 's/$/\r/' "$books/google.records") &&
+  [[ $said == *"$(cat "$books/google.summary")"* ]] ||
+  fail "README.txt's address-book lines said: $said; dates: $(tail -n 4 "$reminders/dates" 2>&1)"
+[[ $(started "$in_reminders" "$import_line") == *"added 0 records"* ]] || fail "README.txt's address-book line added records again"
+cp "$scratch/dates.before" "$reminders/dates"
 cp "$scratch/notepad.exe" "$reminders/"
 started "$in_reminders" "$(readme_txt_line '^ *ostrevan-page\.cmd print$')" >/dev/null
 [ "$(cat "$reminders/printed.txt" 2>/dev/null; echo x)" == "$page" ] || fail "README.txt's print lines printed no page, or another"
 rm -f "$reminders/printed.txt" "$reminders/page.txt"
-[ "$failures" == 0 ] && echo "windows: README.txt's steps for the zip: the reminders folder, its page, the calendar and the print"
+[ "$failures" == 0 ] && echo "windows: README.txt's steps for the zip: the reminders folder, its page, the calendar, the address book and the print"
 
 # The task definition, made a task by README.txt's line in wine's Task Scheduler, which keeps
 # its settings; wine's keeps neither its trigger nor its action, which are read from the file.

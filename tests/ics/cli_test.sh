@@ -10,14 +10,7 @@
 # that gives the C library's words for an errno (see ../cli_test.sh).
 set -uo pipefail
 export LC_ALL=C
-# A run wholly on a faked clock, as reprotest builds a package, hands every process the clock's
-# preload, whose semaphore takes descriptor 1 where standard output is closed: these runs are of
-# the program alone, on the real clock.
-if [[ ${LD_PRELOAD:-} == *libfaketime* ]]; then
-  LD_PRELOAD=$(tr ': ' '\n\n' <<<"$LD_PRELOAD" | grep -v libfaketime | paste -sd ' ')
-  export LD_PRELOAD
-  unset FAKETIME FAKETIME_SHARED
-fi
+source "$(dirname "$0")/../real_clock.sh"
 program=$(realpath "$1")
 read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
 windows=""

@@ -5,7 +5,8 @@
 # system, a write cut short by a file size limit, writes, syncs and renames that the system
 # refuses, a kill between the write and the rename, signals, closed or full standard
 # descriptors, and memory that runs out at each allocation in turn; then an export of
-# ostrevan-ics given back as it was, and the page and the export of what was imported.
+# ostrevan-ics given back as it was, the page and the export of what was imported, and the
+# README's steps for an address book, as written.
 # Usage: cli_test.sh OSTREVAN_IMPORT OSTREVAN OSTREVAN_ICS
 # OSTREVAN_FAILING_ALLOCATOR names the preload that fails one allocation of a run;
 # OSTREVAN_SANITIZED, for a build with the sanitizers, leaves out the cases under faketime, whose
@@ -14,19 +15,13 @@
 # of their own say so where they cannot run.
 set -u
 export LC_ALL=C
-# A run wholly on a faked clock, as reprotest builds a package, hands every process the clock's
-# preload, whose semaphore takes descriptor 1 where standard output is closed: these runs are of
-# the program alone, on the real clock, and fake the clock themselves where a case wants it.
-if [[ ${LD_PRELOAD:-} == *libfaketime* ]]; then
-  LD_PRELOAD=$(tr ': ' '\n\n' <<<"$LD_PRELOAD" | grep -v libfaketime | paste -sd ' ')
-  export LD_PRELOAD
-  unset FAKETIME FAKETIME_SHARED
-fi
+source "$(dirname "$0")/../real_clock.sh"
 import=$(realpath "$1")
 page=$(realpath "$2")
 ics=$(realpath "$3")
 books=$(cd "$(dirname "$0")/books" && pwd)
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
+readme=$(cd "$(dirname "$0")/../.." && pwd)/README.md
 scratch=$(mktemp -d)
 trap 'cd /; rm -rf "$scratch"' EXIT
 failures=0
@@ -88,6 +83,22 @@ for argument in "" -; do
   "$import" $argument <"$books/google.vcf" >"$scratch/said" 2>&1
   check "standard input ($argument): records" "$(cat "$books/google.records")" "$(cat dates)"
 done
+
+# Its usage where asked, and an option that is none refused, before dates is made or read; a
+# file whose name begins with a dash is read where named as ./NAME.
+for asked in --help -h; do
+  fresh
+  run "$asked" "$books/google.vcf"
+  check "$asked: status, and the folder left empty" "0 " "$status $(folder)"
+  [[ $said == "Usage: ostrevan-import [FILE]..."$'\n'*"man ostrevan-import." && -z $told ]] ||
+    fail "$asked said '$said' and told '$told'"
+done
+fresh
+cp "$books/google.vcf" ./-x.vcf
+run -x.vcf
+check "an option that is none" "1 -x.vcf ostrevan-import: no such option: \"-x.vcf\"; a file whose name begins with - is named as ./-x.vcf, and ostrevan-import --help tells the usage" "$status $(folder)$told"
+run ./-x.vcf
+check "a file named as ./-x.vcf" "0 $(cat "$books/google.records")" "$status $(cat dates)"
 
 # dates' mode, and a link to it, kept; its line ends and its Ctrl-Z too.
 fresh
@@ -328,6 +339,32 @@ else
 fi
 check "the export of what was imported" "DTSTART;VALUE=DATE:19710418
 SUMMARY:Jana Nováková's birthday" "$("$ics" | tr -d '\r' | grep -E "^(SUMMARY:Jana Nováková's birthday|DTSTART;VALUE=DATE:19710418)")"
+
+# The README's steps for an address book, its lines as written, as a new user runs them: in a
+# home of their own, the export of Google Contacts in Downloads, the programs on the PATH.
+steps=$(awk '/^## From your address book/ {section = 1} section && /^```sh$/ {inside = 1; next}
+  inside && /^```$/ {exit} inside' "$readme")
+home="$scratch/home"
+mkdir -p "$home/Downloads" "$scratch/bin"
+cp "$books/google.vcf" "$home/Downloads/contacts.vcf"
+ln -s "$import" "$scratch/bin/ostrevan-import"
+ln -s "$page" "$scratch/bin/ostrevan"
+clock=()
+if [ -z "${OSTREVAN_SANITIZED:-}" ] && command -v faketime >/dev/null &&
+  [ "$(faketime '2027-04-11 12:00:00' date +%F)" == 2027-04-11 ]; then
+  clock=(faketime '2027-04-11 12:00:00')
+else
+  not_run+=("the README's steps on the day of a birthday (no faketime)")
+fi
+(cd / && HOME="$home" PATH="$scratch/bin:$PATH" "${clock[@]}" bash -e -c "$steps") >"$scratch/said" 2>"$scratch/told"
+check "the README's steps: status and told" "0 " "$? $(cat "$scratch/told")"
+check "the README's steps: records" "$(cat "$books/google.records")" "$(cat "$home/reminders/dates")"
+check "the README's steps: said" "added 3 records; 1 contact has no date
+Ostrevan - Ver 1.0" "$(head -n 2 "$scratch/said")"
+if [ ${#clock[@]} -gt 0 ]; then
+  check "the README's steps: the page" "4 18 ---> 7 days before Jana Nováková's birthday" \
+    "$(grep ' days before ' "$scratch/said")"
+fi
 
 for case in "${not_run[@]}"; do echo "did not run: $case"; done
 echo "ostrevan-import: $passes checks passed, $failures failed"
