@@ -19,6 +19,15 @@ preset() {  # preset NAME: configures and builds the preset, in build-NAME/
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$JOBS" >/dev/null
 }
 
+ctest_lines_fit() {  # ctest_lines_fit LOG...: ctest's own lines in LOG (its tests' results,
+  # starts and the lists of those that did not run or failed) fit a terminal of 80 columns. ctest
+  # pads each result line to its longest test name, so one name too long widens every line.
+  local wide
+  wide=$(expand "$@" | grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: |^ +Start +[0-9]+: |^ +[0-9]+ - ' |
+    awk 'length($0) > 80' || true)
+  [ -z "$wide" ] || { echo "ctest wrote lines wider than 80 columns:"; echo "$wide"; return 1; }
+}
+
 release_tarball() {  # the release tarball of the commit, in build-tarball/; sets version and tarball
   bash packaging/release.sh HEAD build-tarball >/dev/null
   version=$(sed -nE 's/^project\(ostrevan VERSION ([0-9.]+) .*/\1/p' CMakeLists.txt)

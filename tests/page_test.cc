@@ -39,7 +39,7 @@ std::string With_Platform_Line_Ends(const std::string& page) {
 
 class Page : public ::testing::TestWithParam<PageCase> {};
 
-TEST_P(Page, MatchesItsFixture) {
+TEST_P(Page, Of) {
   const PageCase& c = GetParam();
   const std::optional<std::string> expected = Read_File(std::string(c.name) + ".page");
   ASSERT_TRUE(expected.has_value()) << "no fixture " << c.name << ".page in the working directory";
@@ -60,7 +60,7 @@ TEST_P(Page, MatchesItsFixture) {
 
 // year, day, month: the order of the date record's fields.
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, Page,
+    , Page,
     ::testing::Values(
         PageCase{"leap_year_december", {2028, 28, 12}}, PageCase{"no_dates_file", {2027, 1, 6}},
         PageCase{"empty_dates", {2027, 1, 6}}, PageCase{"nothing_in_window", {2027, 1, 6}},

@@ -10,6 +10,8 @@ for kind in "(cd examples && ../build/ostrevan)" "ctest --test-dir build"; do
   bash -c "${line// -j / -j $JOBS }" >build.log 2>&1 || { tail -n 60 build.log; exit 1; }
   tail -n 3 build.log
 done
+# The README's test command was the last: its lines fit a terminal.
+ctest_lines_fit build.log || exit 1
 (cd examples && ../build/ostrevan) | grep -q "^Ostrevan - Ver 1.0$" || { echo "the example gave no page"; exit 1; }
 for program in ostrevan ostrevan-ics ostrevan-import; do
   needed=$(readelf -d "build/$program" | sed -nE 's/.*\(NEEDED\).*\[(.*)\]/\1/p' | tr '\n' ' ')

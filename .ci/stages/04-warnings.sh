@@ -6,5 +6,6 @@ for compiler in gcc clang; do
   echo "-- $compiler"
   cmake --preset "$compiler"
   cmake --build --preset "$compiler" -j "$jobs"
-  ctest --preset "$compiler" -j "$jobs"
+  ctest --preset "$compiler" -j "$jobs" | tee "build-$compiler/ctest.log"
+  ctest_lines_fit "build-$compiler/ctest.log"
 done

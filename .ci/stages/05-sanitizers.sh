@@ -4,4 +4,5 @@
 source "$(dirname "$0")/../lib.sh"
 cmake --preset sanitizers
 cmake --build --preset sanitizers -j "$jobs"
-ctest --preset sanitizers -j "$jobs"
+ctest --preset sanitizers -j "$jobs" | tee build-sanitizers/ctest.log
+ctest_lines_fit build-sanitizers/ctest.log

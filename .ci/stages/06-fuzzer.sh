@@ -4,7 +4,8 @@
 source "$(dirname "$0")/../lib.sh"
 cmake --preset fuzzer
 cmake --build --preset fuzzer -j "$jobs"
-ctest --preset fuzzer -j "$jobs"
+ctest --preset fuzzer -j "$jobs" | tee build-fuzzer/ctest.log
+ctest_lines_fit build-fuzzer/ctest.log
 bash fuzz/run.sh build-fuzzer/fuzz/reminder_page_fuzzer 60 &
 page=$!
 calendar=0

@@ -21,7 +21,7 @@ done
 wait
 failed=()
 for arch in "${architectures[@]}"; do
-  if [ "$(cat "build-debian-$arch.status")" == 0 ]; then
+  if [ "$(cat "build-debian-$arch.status")" == 0 ] && ctest_lines_fit "build-debian-$arch.log"; then
     echo "$arch: $(grep -E 'tests passed' "build-debian-$arch.log")"
   else
     failed+=("$arch")

@@ -4,7 +4,10 @@
 source "$(dirname "$0")/../lib.sh"
 cmake --preset release-hardened >/dev/null
 cmake --build --preset release-hardened -j "$jobs" >/dev/null
-ctest --preset release-hardened -j "$jobs" | tail -n 3
+ctest --preset release-hardened -j "$jobs" >build-release-hardened/ctest.log ||
+  { cat build-release-hardened/ctest.log; exit 1; }
+tail -n 3 build-release-hardened/ctest.log
+ctest_lines_fit build-release-hardened/ctest.log
 (cd build-release-hardened && cpack -G DEB)
 deb=$(ls build-release-hardened/ostrevan_*.deb)
 dpkg-deb -c "$deb"

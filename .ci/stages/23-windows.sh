@@ -12,7 +12,9 @@ cmake --build build-windows -j "$jobs" 2>&1 | tee -a build-windows.log
 if grep -nE 'Warning|warning:|^wine:|fixme:' build-windows.log; then echo "the Windows build said the above"; exit 1; fi
 # The suite where wine has never run: its first test makes the prefix.
 rm -rf build-windows/wine-new
-WINEPREFIX="$PWD/build-windows/wine-new" ctest --test-dir build-windows --output-on-failure -j "$jobs"
+WINEPREFIX="$PWD/build-windows/wine-new" ctest --test-dir build-windows --output-on-failure -j "$jobs" |
+  tee build-windows/ctest.log
+ctest_lines_fit build-windows/ctest.log
 (cd build-windows && cpack -G ZIP)
 unzip -l build-windows/ostrevan-*-windows-x86_64.zip | tee build-windows/zip-contents
 for file in ostrevan.exe ostrevan-ics.exe ostrevan-import.exe README.txt ostrevan.txt LICENSE example/dates example/okay example/ostrevan-page.cmd \

@@ -9,7 +9,7 @@
 namespace ostrevan::calendar {
 namespace {
 
-TEST(FindDayInYear, AddsTheDayToTheDaysBeforeTheMonth) {
+TEST(FindDayInYear, AddsDaysBeforeMonth) {
   EXPECT_EQ(Find_Day_In_Year(1, 1), 1);
   EXPECT_EQ(Find_Day_In_Year(3, 1), 60);
   EXPECT_EQ(Find_Day_In_Year(12, 31), 365);
@@ -19,13 +19,13 @@ TEST(FindDayInYear, AddsTheDayToTheDaysBeforeTheMonth) {
   EXPECT_EQ(Find_Day_In_Year(3, -5), 54);
 }
 
-TEST(FindDayInYear, HasNoDayNumberForAMonthOutsideTheYear) {
+TEST(FindDayInYear, NoneOutsideMonths1To12) {
   EXPECT_EQ(Find_Day_In_Year(0, 5), std::nullopt);
   EXPECT_EQ(Find_Day_In_Year(13, 1), std::nullopt);
   EXPECT_EQ(Find_Day_In_Year(-1, 1), std::nullopt);
 }
 
-TEST(FindDayInYear, DoesNotWrapAtTheEndsOfTheSixteenBitRange) {
+TEST(FindDayInYear, NoWrapAt16BitEnds) {
   EXPECT_EQ(Find_Day_In_Year(12, 32767), 334 + 32767);
   EXPECT_EQ(Find_Day_In_Year(1, -32768), -32768);
 }
@@ -52,7 +52,7 @@ void PrintTo(const GapCase& c, std::ostream* os) {
 
 class EntryGap : public ::testing::TestWithParam<GapCase> {};
 
-TEST_P(EntryGap, CountsTheDaysFromToday) {
+TEST_P(EntryGap, FromToday) {
   const GapCase& c = GetParam();
   const int today = Today_Day_In_Year(c.today_month, c.today_day, c.year);
   const std::optional<int> day_in_year = Entry_Day_In_Year(c.month, c.day, today, c.year);
@@ -63,7 +63,7 @@ TEST_P(EntryGap, CountsTheDaysFromToday) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EntryGap,
+    , EntryGap,
     ::testing::Values(
         // 28 December of a leap year: today is day 363, and January counts on past day 366.
         GapCase{2028, 12, 28, 1, 5, 8}, GapCase{2028, 12, 28, 12, 30, 2},
@@ -91,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
         GapCase{2027, 1, 1, 0, 1, std::nullopt}, GapCase{2027, 12, 20, 13, 1, std::nullopt}),
     [](const ::testing::TestParamInfo<GapCase>& info) {
       const GapCase& c = info.param;
-      return "Today" + std::to_string(c.year * 10000 + c.today_month * 100 + c.today_day) +
-             "_Entry" + std::to_string(c.month) + "_" + std::to_string(c.day);
+      return std::to_string(c.year * 10000 + c.today_month * 100 + c.today_day) + "To" +
+             std::to_string(c.month) + "_" + std::to_string(c.day);
     });
 
-TEST(IsWithinWindow, IncludesTodayAndTheFourteenthDayAhead) {
+TEST(IsWithinWindow, TodayTo14DaysAhead) {
   EXPECT_FALSE(Is_Within_Window(-1, 14));
   EXPECT_TRUE(Is_Within_Window(0, 14));
   EXPECT_TRUE(Is_Within_Window(14, 14));

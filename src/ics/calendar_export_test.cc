@@ -178,9 +178,9 @@ struct Span {
   int first_year, last_year;
 };
 
-class PageDaysAcross : public ::testing::TestWithParam<Span> {};
+class PageDays : public ::testing::TestWithParam<Span> {};
 
-TEST_P(PageDaysAcross, AreTheDaysThePageListsEachRecordOn) {
+TEST_P(PageDays, Across) {
   const Span span = GetParam();
   const std::string dates = Odd_Records();
   // The pages from mid-December before, so that every day of the span has all its pages.
@@ -218,7 +218,7 @@ TEST_P(PageDaysAcross, AreTheDaysThePageListsEachRecordOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Years, PageDaysAcross,
+INSTANTIATE_TEST_SUITE_P(, PageDays,
                          ::testing::Values(Span{1971, 1973}, Span{1999, 2005}, Span{2098, 2102},
                                            Span{2195, 2199}),
                          [](const ::testing::TestParamInfo<Span>& info) {
@@ -233,9 +233,9 @@ struct TextCase {
   std::string description;  // none where the occasion is one line
 };
 
-class SummaryOf : public ::testing::TestWithParam<TextCase> {};
+class Summary : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(SummaryOf, IsTheOccasionAsEveryClientShowsIt) {
+TEST_P(Summary, Of) {
   const TextCase& c = GetParam();
   const std::vector<Event> events = Events_Of(Calendar_Of(c.occasion + ";6;1\n").calendar);
   ASSERT_EQ(events.size(), 1u);
@@ -244,7 +244,7 @@ TEST_P(SummaryOf, IsTheOccasionAsEveryClientShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texts, SummaryOf,
+    , Summary,
     ::testing::Values(
         TextCase{"Plain", "Mum's birthday", "Mum's birthday", ""},
         TextCase{"Escapes", "Tom, Jerry \\ \"Spike\"", "Tom\\, Jerry \\\\ \"Spike\"", ""},
@@ -280,9 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "AB\xef\xbf\xbd", ""},
         // White space at either end of a summary, which clients cut, goes; that inside stays,
         // and so does the description's.
-        TextCase{"LeadingSpaceOfTheFirstRecord", " Lead space", "Lead space", ""},
+        TextCase{"LeadingSpaceOfFirst", " Lead space", "Lead space", ""},
         TextCase{"WhiteSpaceAtBothEnds", "\t a  b \t", "a  b", ""},
-        TextCase{"WhiteSpaceAroundWhatShowsNothing",
+        TextCase{"SpaceAroundNothingShown",
                  " \x01 \xc2\x85"
                  "a \x81 b \x81\x0b ",
                  "a  b", ""},
@@ -302,7 +302,7 @@ std::string Summary_Of(const std::string& occasion) {
 
 // The text is looked at eight bytes at a time where it can be: each byte, at each place in a run
 // of them, shows as it does among a few.
-TEST(SummaryOf, EachByteIsTheSameInALongRunAsInAShortOne) {
+TEST(SummaryOf, LongRunsAsShortOnes) {
   for (int byte = 1; byte < 256; ++byte) {
     // The separator, and Ctrl-Z, which ends the file's text.
     if (byte == ';' || byte == 0x1a) continue;
@@ -323,10 +323,10 @@ struct FoldCase {
   std::vector<std::string> summary_lines;  // as written
 };
 
-class SummaryLines : public ::testing::TestWithParam<FoldCase> {};
+class Folds : public ::testing::TestWithParam<FoldCase> {};
 
 // RFC 5545 counts octets, the continuation line's space among them.
-TEST_P(SummaryLines, AreFoldedAt75Octets) {
+TEST_P(Folds, At75Octets) {
   const FoldCase& c = GetParam();
   const std::vector<std::string> lines = Lines_Of(Calendar_Of(c.occasion + ";6;1\n").calendar);
   const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -338,26 +338,26 @@ TEST_P(SummaryLines, AreFoldedAt75Octets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Folds, SummaryLines,
+    , Folds,
     ::testing::Values(
         FoldCase{"ExactlyALine", std::string(67, 'a'), {"SUMMARY:" + std::string(67, 'a')}},
         FoldCase{"AnOctetMore", std::string(70, 'a'), {"SUMMARY:" + std::string(67, 'a'), " aaa"}},
-        FoldCase{"ContinuationsOf74Octets",
+        FoldCase{"Continuing74Octets",
                  std::string(200, 'a'),
                  {"SUMMARY:" + std::string(67, 'a'), " " + std::string(74, 'a'),
                   " " + std::string(59, 'a')}},
-        FoldCase{"NeverInsideACharacter",
+        FoldCase{"NotInsideACharacter",
                  std::string(66, 'a') + "é",
                  {"SUMMARY:" + std::string(66, 'a'), " é"}},
-        FoldCase{"NeverInsideAnEscape",
+        FoldCase{"NotInsideAnEscape",
                  std::string(66, 'a') + ",",
                  {"SUMMARY:" + std::string(66, 'a'), " \\,"}},
-        FoldCase{"NeverInsideAFourByteCharacter",
+        FoldCase{"NotInside4ByteChar",
                  std::string(64, 'a') + "🎂",
                  {"SUMMARY:" + std::string(64, 'a'), " 🎂"}}),
     [](const ::testing::TestParamInfo<FoldCase>& info) { return info.param.name; });
 
-TEST(CalendarLines, EndInCrLfAndFoldAt75OctetsBetweenCharacters) {
+TEST(CalendarLines, CrLfAndFoldedAt75) {
   std::string occasion;
   for (int i = 0; i < 300; ++i) occasion += (i % 3 == 0 ? "é" : i % 3 == 1 ? "🎂" : "a,");
   const std::string calendar =
@@ -385,7 +385,7 @@ std::vector<std::string> Uids_Of(const std::string& dates) {
   return uids;
 }
 
-TEST(EventNames, StayWhenOtherRecordsComeGoOrMove) {
+TEST(EventNames, StayAsOthersComeAndGo) {
   const std::vector<std::string> before = Uids_Of("A;1;5\nB;2;29\nC;3;1\n");
   const std::vector<std::string> after = Uids_Of("New;4;4\nC;3;1\nA;1;5\nB;2;29\n");
   // 29 February: two runs of leap years, three of common ones and 2100.
@@ -398,7 +398,7 @@ TEST(EventNames, StayWhenOtherRecordsComeGoOrMove) {
   EXPECT_EQ(Uids_Of("C;3;1\n"), std::vector<std::string>{before[7]});
 }
 
-TEST(EventNames, TellIdenticalRecordsApartAndNoTwoAreAlike) {
+TEST(EventNames, TellIdenticalOnesApart) {
   const std::vector<std::string> uids = Uids_Of("Twin;5;5\nOther;5;5\nTwin;5;5\nTwin;5;6\n");
   ASSERT_EQ(uids.size(), 4u);
   EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), 4u);
@@ -421,7 +421,7 @@ TEST(EventNames, AreThoseOfEarlierReleases) {
 
 // Past the different records the table keeps, a record it does not keep is named by its number
 // in the file; the twins of a record it keeps are still counted.
-TEST(EventNames, AreUniquePastTheRecordsTheTableKeeps) {
+TEST(EventNames, AreUniquePastTheTable) {
   std::string dates = "Twin;6;6\n";
   for (int i = 0; i < 12288; ++i) dates += "Distinct " + std::to_string(i) + ";5;5\n";
   dates += "Twin;6;6\nLate twin;6;6\nLate twin;6;6\n";
@@ -438,7 +438,7 @@ TEST(EventNames, AreUniquePastTheRecordsTheTableKeeps) {
   EXPECT_TRUE(uids[12291].ends_with("-12291-0@ostrevan")) << uids[12291];
 }
 
-TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
+TEST(CalendarBytes, SameEachRunWithStamp) {
   const std::string dates = "A;1;5\nB;2;29\n";
   const Written first = Calendar_Of(dates, 1700000000);
   EXPECT_EQ(Calendar_Of(dates, 1700000000).calendar, first.calendar);
@@ -453,7 +453,7 @@ TEST(CalendarBytes, AreTheSameOnEveryRunAndCarryTheStamp) {
 
 // The page's lines on standard error, for files with each kind of fault; only a line that joins
 // the next record leaves none out of the calendar.
-TEST(CalendarTells, WhatThePageTellsOfTheSameFile) {
+TEST(CalendarTells, WhatThePageTells) {
   struct FaultCase {
     std::string dates;
     ics::Export end;
@@ -483,7 +483,7 @@ TEST(CalendarTells, WhatThePageTellsOfTheSameFile) {
   }
 }
 
-TEST(CalendarOfRecords, ListsTheRecordsBeforeOneThatEndsTheReading) {
+TEST(Calendar, ListsRecordsBeforeTheStop) {
   const std::vector<Event> events = Events_Of(Calendar_Of("A;1;5\nTypo;12,3\nB;1;6\n").calendar);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].summary, "A");
@@ -494,7 +494,7 @@ TEST(CalendarOfRecords, ListsTheRecordsBeforeOneThatEndsTheReading) {
 
 // A read error is told as the page tells it, and the calendar of the records before it is no
 // whole export, so that it replaces no earlier one.
-TEST(CalendarOfRecords, IsOnlyPartOfTheFileAfterAReadError) {
+TEST(Calendar, IsPartAfterAReadError) {
   const std::string dates = "A;1;5\nB;2;6\nC;3;7\n";
   const Written written = Calendar_Of(dates, 0, 8);
   EXPECT_EQ(written.end, ics::Export::kPartOnly);

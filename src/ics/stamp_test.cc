@@ -6,7 +6,7 @@
 namespace ostrevan::ics {
 namespace {
 
-TEST(CalendarStamp, ComesFromSourceDateEpochOnlyWhenItIsANumber) {
+TEST(CalendarStamp, FromSourceDateEpoch) {
   EXPECT_EQ(Epoch_Seconds("1700000000"), 1700000000);
   EXPECT_EQ(Epoch_Seconds("0"), 0);
   EXPECT_EQ(Epoch_Seconds("007"), 7);
@@ -18,7 +18,7 @@ TEST(CalendarStamp, ComesFromSourceDateEpochOnlyWhenItIsANumber) {
   EXPECT_FALSE(Epoch_Seconds(nullptr).has_value());
 }
 
-TEST(CalendarStamp, FallsBackToTheFileThenToTheStartOf1970) {
+TEST(CalendarStamp, ElseFileThen1970) {
   EXPECT_EQ(Calendar_Stamp("42", 1700000000), 42);
   EXPECT_EQ(Calendar_Stamp("soon", 1700000000), 1700000000);
   EXPECT_EQ(Calendar_Stamp(nullptr, 1700000000), 1700000000);

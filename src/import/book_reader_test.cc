@@ -88,7 +88,7 @@ const BookCase kCases[] = {
      {{"Jana Nov\xc3\xa1kov\xc3\xa1", kBirthday, 4, 18},
       {"Jana Nov\xc3\xa1kov\xc3\xa1", kAnniversary, 6, 12},
       {"Petr", kBirthday, 2, 29}}},
-    {"AppleLabelBeforeItsDateAndOmittedYear",
+    {"AppleLabelAndNoYear",
      Card("N:Cruz;Dad;;;\r\nFN:Dad\r\nitem3.X-ABLabel:_$!<Anniversary>!$_\r\n"
           "ITEM3.X-ABDATE;type=pref:2019-05-01\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-07-19\r\n"
           "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQ\r\n SkZJRg==\r\n"),
@@ -100,7 +100,7 @@ const BookCase kCases[] = {
      Card("FN:Ada\r\nBDAY:--0418\r\nANNIVERSARY;VALUE=DATE:20100612\r\n", "4.0") +
          Card("FN:Grace\r\nBDAY;VALUE=DATE:19061209\r\n", "4.0"),
      {{"Ada", kBirthday, 4, 18}, {"Ada", kAnniversary, 6, 12}, {"Grace", kBirthday, 12, 9}}},
-    {"EvolutionAndNextcloudWriteOneDateTwice",
+    {"EvolutionNextcloudTwice",
      Card(
          "FN:Eva\r\nX-EVOLUTION-ANNIVERSARY:2004-06-12\r\nANNIVERSARY:20040612\r\n"
          "ITEM1.X-ABDATE;VALUE=DATE-AND-OR-TIME:20040612\r\nITEM1.X-ABLABEL:_$!<Anniversary>!$_\r\n"
@@ -147,7 +147,7 @@ const BookCase kCases[] = {
      Card("FN:Jan\r\n Smith\r\nBDAY:1980-01-01\r\n", "2.1") +
          Card("FN:Ann\r\n e\r\nBDAY:1980-01-02\r\n"),
      {{"Jan Smith", kBirthday, 1, 1}, {"Anne", kBirthday, 1, 2}}},
-    {"NamesFromNThenOrganisation",
+    {"NameFromNThenOrg",
      Card("N:Nov\\;\xc3\xa1k;Jana;Marie;Dr.;Jr.\r\nBDAY:1980-01-01\r\n") +
          Card("FN:\r\nORG:Acme\\, Inc.;Sales\r\nBDAY:1980-01-02\r\n") +
          Card("N:;;;;\r\nBDAY:1980-01-03\r\n"),
@@ -160,12 +160,12 @@ const BookCase kCases[] = {
          Card("FN:Labelled\r\nitem1.X-ABDATE:2010-01-01\r\nitem1.X-ABLabel:_$!<Other>!$_\r\n"),
      {},
      {.without_date = 2, .unread = 5}},
-    {"AgentCardWithinACardPassedOver",
+    {"AgentCardPassedOver",
      Card("FN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Assistant\r\nBDAY:1990-01-01\r\nEND:VCARD\r\n"
           "BDAY:1960-05-05\r\n",
           "2.1"),
      {{"Boss", kBirthday, 5, 5}}},
-    {"YearlyEventsOfBirthdayCalendars",
+    {"BirthdayCalendarEvents",
      Calendar(Event("DTSTART;VALUE=DATE:20240418\r\nDTEND;VALUE=DATE:20240419\r\n"
                     "RRULE:FREQ=YEARLY\r\nSUMMARY:Jana's birthday\r\n") +
               Event("DTSTART;VALUE=DATE:19720229\r\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
@@ -198,7 +198,7 @@ const BookCase kCases[] = {
          "END:VTODO\r\n"),
      {},
      {.not_yearly = 8, .no_summary = 2}},
-    {"CardsAndCalendarsInOneFile",
+    {"CardsAndCalendarsMixed",
      Card("FN:A\r\nBDAY:--0101\r\n") +
          Calendar(Event("DTSTART;VALUE=DATE:20240102\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:B\r\n")),
      {{"A", kBirthday, 1, 1}, {"B", kSummary, 1, 2}}},
@@ -262,9 +262,9 @@ const BookCase kCases[] = {
      8},
 };
 
-class BookReaderCase : public ::testing::TestWithParam<BookCase> {};
+class Books : public ::testing::TestWithParam<BookCase> {};
 
-TEST_P(BookReaderCase, GivesTheRecordsOfEachCardAndEvent) {
+TEST_P(Books, Read) {
   const BookCase& c = GetParam();
   auto memory = std::make_unique<BookMemory>();
   BookReader reader(*memory);
@@ -282,10 +282,10 @@ TEST_P(BookReaderCase, GivesTheRecordsOfEachCardAndEvent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BookReaderCase, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, Books, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BookReader, TellsOfANameLongerThanALineIsKept) {
+TEST(BookReader, TellsOfNamePastALine) {
   auto memory = std::make_unique<BookMemory>();
   BookReader reader(*memory, 32);
   for (const std::string property : {"FN", "N", "BDAY", "X-ABDATE"}) {
@@ -307,7 +307,7 @@ TEST(BookReader, TellsOfANameLongerThanALineIsKept) {
 
 // A card's first 16 labels and dates are kept: labels past them name nothing, and memory stays
 // the same however many a card has.
-TEST(BookReader, KeepsTheFirstOfACardsLabels) {
+TEST(BookReader, KeepsACardsFirstLabel) {
   std::string labels;
   for (int i = 0; i < 20; ++i) {
     labels += "item" + std::to_string(i) + ".X-ABDATE:2001-01-" + std::to_string(i + 10) +

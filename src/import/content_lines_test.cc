@@ -78,27 +78,27 @@ const LinesCase kCases[] = {
     {"FoldsDropOneSpaceOrTab",
      "FN:Ja\r\n na\r\n\t Nov\r\nNOTE:x\r\n",
      {{{1, "", "FN", "", "Jana Nov"}, {4, "", "NOTE", "", "x"}}}},
-    {"FoldsOfVersionTwoOneKeepTheirSpace",
+    {"Version21FoldsKeepSpace",
      "FN:Jana\r\n Novak\r\n",
      {{{1, "", "FN", "", "Jana Novak"}}},
      Folding::kKeepSpace},
-    {"SoftLineBreaksJoinQuotedPrintable",
+    {"SoftBreaksJoinQuoted",
      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=4A=C3=BC=\r\n=72gen=\r\nX\r\nN:y\r\n",
      {{{1, "", "FN", ";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE", "=4A=C3=BC=72genX"},
        {4, "", "N", "", "y"}}}},
-    {"SoftLineBreaksOfTheBareParameterToo",
+    {"SoftBreaksOfBareParameter",
      "N;QUOTED-PRINTABLE:a=\nb\n",
      {{{1, "", "N", ";QUOTED-PRINTABLE", "ab"}}}},
-    {"SoftLineBreakAtTheEndJoinsNothing",
+    {"SoftBreakAtEndJoinsNone",
      "N;ENCODING=QUOTED-PRINTABLE:a=",
      {{{1, "", "N", ";ENCODING=QUOTED-PRINTABLE", "a"}}}},
-    {"ALastEqualsSignOfPlainTextStays",
+    {"LastEqualsOfPlainStays",
      "NOTE:a=\r\nFN:b\r\n",
      {{{1, "", "NOTE", "", "a="}, {2, "", "FN", "", "b"}}}},
-    {"BlankLinesAndAByteOrderMarkPassedOver",
+    {"BlanksAndMarkPassedOver",
      "\xef\xbb\xbf\r\n\r\n  \r\nBEGIN:VCARD\r\n\r\n",
      {{{4, "", "BEGIN", "", "VCARD"}}}},
-    {"ByteOrderMarkBeforeTheFirstLine",
+    {"MarkBeforeTheFirstLine",
      "\xef\xbb\xbf"
      "BEGIN:VCALENDAR\n",
      {{{1, "", "BEGIN", "", "VCALENDAR"}}}},
@@ -106,8 +106,8 @@ const LinesCase kCases[] = {
      "item1.X-ABDATE;type=pref:2004-06-12\nX-A;LABEL=\"a:b;c\":v:w\n",
      {{{1, "item1", "X-ABDATE", ";type=pref", "2004-06-12"},
        {2, "", "X-A", ";LABEL=\"a:b;c\"", "v:w"}}}},
-    {"CarriageReturnsWithinALineStay", "NOTE:a\rb\r\n", {{{1, "", "NOTE", "", "a\rb"}}}},
-    {"LongValueCutItsLineCountedWhole",
+    {"ReturnsWithinALineStay", "NOTE:a\rb\r\n", {{{1, "", "NOTE", "", "a\rb"}}}},
+    {"LongValueCutLineCounted",
      "PHOTO;ENCODING=b:" + std::string(40, 'A') + "\r\n " + std::string(40, 'B') + "\r\nFN:x\r\n",
      {{{1, "", "PHOTO", ";ENCODING=b", std::string(40, 'A') + std::string(7, 'B'), true},
        {3, "", "FN", "", "x"}}}},
@@ -115,7 +115,7 @@ const LinesCase kCases[] = {
      std::string("B\0E\0G\0I\0N\0:\0V\0\r\0\n\0", 18),
      {{}, LineFaultKind::kUtf16, 1}},
     {"UTF16BigEndianMarked", std::string("\xfe\xff\0B\0E", 6), {{}, LineFaultKind::kUtf16, 1}},
-    {"UTF16MarkedWithoutNulBytes", "\xff\xfe\x2d\x4e\r\n", {{}, LineFaultKind::kUtf16, 1}},
+    {"UTF16MarkedWithoutNuls", "\xff\xfe\x2d\x4e\r\n", {{}, LineFaultKind::kUtf16, 1}},
     {"NulByteLater",
      std::string("BEGIN:VCARD\nFN:a\nNOTE:\0\n", 24),
      {{{1, "", "BEGIN", "", "VCARD"}, {2, "", "FN", "", "a"}}, LineFaultKind::kNulByte, 3}},
@@ -128,7 +128,7 @@ const LinesCase kCases[] = {
      "BEGIN:VCARD\nthis is no line\n",
      {{{1, "", "BEGIN", "", "VCARD"}}, LineFaultKind::kNotAContentLine, 2, "this is no line"}},
     // Its colon is where the line before had one, and no part of it.
-    {"NoColonAsLongAsTheLineBefore",
+    {"NoColonAsLongAsLastLine",
      "BEGIN:VCARD\r\nhello\r\n",
      {{{1, "", "BEGIN", "", "VCARD"}}, LineFaultKind::kNotAContentLine, 2, "hello"}},
     {"NameOfOtherCharacters",
@@ -140,9 +140,9 @@ const LinesCase kCases[] = {
      {{}, LineFaultKind::kNotAContentLine, 1, std::string(64, 'x')}},
 };
 
-class ContentLinesCase : public ::testing::TestWithParam<LinesCase> {};
+class Lines : public ::testing::TestWithParam<LinesCase> {};
 
-TEST_P(ContentLinesCase, ReadsTheSameInPiecesOfAnySize) {
+TEST_P(Lines, Read) {
   const LinesCase& c = GetParam();
   for (const std::size_t piece : {MemorySource::kNever, std::size_t{1}, std::size_t{3}}) {
     for (const std::size_t input :
@@ -154,10 +154,10 @@ TEST_P(ContentLinesCase, ReadsTheSameInPiecesOfAnySize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ContentLinesCase, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(, Lines, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ContentLines, TellsAReadErrorWithItsNumber) {
+TEST(ContentLines, TellsReadErrorsNumber) {
   MemorySource source("BEGIN:VCARD\nFN:a", MemorySource::kNever, 14);
   std::vector<char> input(64), kept(64);
   ContentLines lines(source, input, kept);
@@ -170,7 +170,7 @@ TEST(ContentLines, TellsAReadErrorWithItsNumber) {
 
 // An endless line, of a photo or of bytes that are no line at all, ends the reading at the most
 // a line may hold, having kept no more than its start.
-TEST(ContentLines, EndsAnEndlessLineAtItsBound) {
+TEST(ContentLines, EndsEndlessLineAtBound) {
   for (const std::string prefix : {"PHOTO:", "", "PHOTO:A\r\n"}) {
     EndlessSource source(prefix, prefix.empty() ? 'x' : ' ');
     const Outcome outcome = Read_All(source, 4096, 64, Folding::kDropOneSpace, 100000);
@@ -180,7 +180,7 @@ TEST(ContentLines, EndsAnEndlessLineAtItsBound) {
   }
 }
 
-TEST(ContentLines, FindsParametersWithOrWithoutTheirNames) {
+TEST(ContentLines, FindsParamsNamedOrNot) {
   EXPECT_EQ(Find_Parameter(";CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE", "encoding"),
             "QUOTED-PRINTABLE");
   EXPECT_EQ(Find_Parameter(";HOME;QUOTED-PRINTABLE", "ENCODING"), "QUOTED-PRINTABLE");

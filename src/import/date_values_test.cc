@@ -41,7 +41,7 @@ TEST(DateValues, ReadsTheFormsOfADate) {
 }
 
 // Each month's last day, of any year, is read, and the day after it is none.
-TEST(DateValues, KnowsTheLastDayOfEachMonth) {
+TEST(DateValues, KnowsEachMonthsLastDay) {
   constexpr int kLastDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   for (int month = 1; month <= 12; ++month) {
     const int last = kLastDays[month - 1];

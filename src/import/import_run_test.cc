@@ -126,7 +126,7 @@ struct DatesCase {
 const std::string kEnd = shared::kPlatformLineEnd == shared::LineEnd::kLineFeed ? "\n" : "\r\n";
 
 // The records follow dates' bytes as they stand, in its own line ends, before its Ctrl-Z.
-TEST(ImportRun, AddsAfterTheBytesOfDatesInItsOwnLineEnds) {
+TEST(ImportRun, AddsInTheLineEndsOfDates) {
   const std::string jana = "Jana's birthday;4;18";
   const DatesCase cases[] = {
       {"none", "", jana + kEnd},
@@ -167,7 +167,7 @@ TEST(ImportRun, AddsAfterTheBytesOfDatesInItsOwnLineEnds) {
 }
 
 // Each name in the safe form: the page reads the record, and the one after it, as written.
-TEST(ImportRun, WritesEachNameSoThatThePageReadsItsRecord) {
+TEST(ImportRun, WritesNamesThePageReads) {
   const std::pair<std::string, std::string> names[] = {
       {"Smith\\; John", "Smith, John's birthday"},
       {"Smith;John", "Smith,John's birthday"},
@@ -244,7 +244,7 @@ TEST(ImportRun, WritesInTheEncodingOfDates) {
 }
 
 // A dates that the page does not read to its end gets nothing, with the page's own line.
-TEST(ImportRun, AddsNothingToADatesThePageDoesNotReadToItsEnd) {
+TEST(ImportRun, AddsNothingToUnreadDates) {
   const std::pair<std::string, std::string> cases[] = {
       {"Mum;3;4\nTypo;12,3\n",
        "ostrevan: dates:2: no ';' right after the month, found ',' in "
@@ -267,7 +267,7 @@ TEST(ImportRun, AddsNothingToADatesThePageDoesNotReadToItsEnd) {
 }
 
 // A file that cannot be read adds nothing of any file, and says which line to look at.
-TEST(ImportRun, TellsWhereAFileCannotBeRead) {
+TEST(ImportRun, TellsWhereAReadFails) {
   const RunResult result =
       Run_Import("", {{"good.vcf", Card("Jana", "1980-04-18")},
                       {"cut.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Petr\r\nBDAY:--0101\r\n"}});
@@ -278,7 +278,7 @@ TEST(ImportRun, TellsWhereAFileCannotBeRead) {
 }
 
 // Past the records it compares, in dates or in what it adds, the run adds nothing.
-TEST(ImportRun, FailsPastTheRecordsItCompares) {
+TEST(ImportRun, FailsPastRecordsItCompares) {
   const std::string cards = Card("A", "--0101") + Card("B", "--0102");
   const std::string past =
       " more than 1500000 different records with those of dates, more than "
@@ -301,7 +301,7 @@ TEST(ImportRun, FailsPastTheRecordsItCompares) {
 }
 
 // A full disk, at any byte of the new text: the run fails, saying so.
-TEST(ImportRun, FailsWhereTheNewTextCannotBeWritten) {
+TEST(ImportRun, FailsWhereWritesFail) {
   const std::string dates = "A;1;2\n" + std::string(200000, ' ') + "\x1a" + std::string(70000, 'z');
   // White space alone is written out, then left out, before the first record.
   const std::string white = "\n \t\n";
@@ -331,7 +331,7 @@ std::string Export_Of(const std::string& dates) {
 
 // An export of ostrevan-ics, imported into an empty folder, gives back its records: 29 February
 // as 29 February, and the days past a month's end as they were noted.
-TEST(ImportRun, GivesBackTheRecordsOfAnExport) {
+TEST(ImportRun, GivesBackAnExportsRecords) {
   std::string dates;
   for (const std::string_view line :
        {"Leap day;2;29", "New Year;1;1", "Late January;1;14", "Odd;4;31", "Zero;3;0",
@@ -350,7 +350,7 @@ TEST(ImportRun, GivesBackTheRecordsOfAnExport) {
 
 // Of every month, each day the page lists in some year, from well before the month to past the
 // year's end: the export of each gives back its own record.
-TEST(ImportRun, GivesBackEveryDayThatAnExportHolds) {
+TEST(ImportRun, GivesBackEveryExportedDay) {
   std::string dates;
   std::vector<Entry> expected;
   for (int month = 1; month <= 12; ++month) {

@@ -15,7 +15,7 @@ std::string Words(const BookFault& fault) {
   return std::string(message.View());
 }
 
-TEST(ImportWording, NamesTheFileTheLineAndWhatIsWrong) {
+TEST(ImportWording, NamesFileLineAndFault) {
   using K = BookFaultKind;
   EXPECT_EQ(Words({.kind = K::kReadError, .error_number = EIO}), "cards.vcf: Input/output error");
   EXPECT_EQ(Words({.kind = K::kNotAContentLine, .line = 3, .text = "Jana\x1b[2J"}),

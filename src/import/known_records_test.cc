@@ -8,7 +8,7 @@
 namespace ostrevan::import {
 namespace {
 
-TEST(KnownRecords, KnowsEveryHashKeptThroughEachGrowth) {
+TEST(KnownRecords, KnowsEveryHashAsItGrows) {
   KnownRecords known;
   std::uint64_t hash = 1;
   const auto next = [&] { return hash = hash * 6364136223846793005ull + 1442695040888963407ull; };

@@ -15,7 +15,7 @@ struct TextCase {
   TextOutcome outcome = TextOutcome::kRead;
 };
 
-TEST(PropertyText, ReadsEachEncodingAndCharset) {
+TEST(PropertyText, ReadsEncodingsCharsets) {
   const TextCase cases[] = {
       {"Jana Nov\xc3\xa1kov\xc3\xa1", "", "Jana Nov\xc3\xa1kov\xc3\xa1"},
       {"Smith\\, John\\; Jr.\\nline\\Nnext\\\\", "", "Smith, John; Jr.\nline\nnext\\"},
@@ -48,7 +48,7 @@ TEST(PropertyText, ReadsEachEncodingAndCharset) {
   }
 }
 
-TEST(PropertyText, SplitsStructuredValuesAtTheirUnescapedSemicolons) {
+TEST(PropertyText, SplitsAtBareSemicolons) {
   std::string_view parts[5];
   ASSERT_EQ(Split_Parts("Nov\\;\xc3\xa1k;Jana;;Dr.;", parts), 5u);
   EXPECT_EQ(parts[0], "Nov\\;\xc3\xa1k");

@@ -33,7 +33,7 @@ struct DateAt {
   int year, month, day;
 };
 
-TEST(LocalDate, ReadsDatesPastTheEndOfThirtyTwoBitTime) {
+TEST(LocalDate, ReadsPast32BitTime) {
   Use_Universal_Time();
   static_assert(sizeof(std::time_t) >= 8, "the clock must read past 19 January 2038");
   for (const DateAt& at : {DateAt{2147483647, 2038, 1, 19},  // the last second of 32-bit time
@@ -48,7 +48,7 @@ TEST(LocalDate, ReadsDatesPastTheEndOfThirtyTwoBitTime) {
   }
 }
 
-TEST(LocalDate, IsTheDateOfTheLocalTimeZone) {
+TEST(LocalDate, IsOfTheLocalTimeZone) {
   // 31 December 2027 at 23:30 and at 00:30 universal time.
   constexpr std::int64_t kLateOnNewYearsEve = 1830295800, kEarlyOnNewYearsEve = 1830213000;
   struct ZoneCase {
@@ -83,7 +83,7 @@ std::time_t Noon_Of(int year, int month, int day) {
   return timegm(&noon);
 }
 
-TEST(LocalDate, ReadsTheYearsOfTheRecordToBothEnds) {
+TEST(LocalDate, Reads16BitYearsToBothEnds) {
   Use_Universal_Time();
   struct YearEnd {
     int year, month, day;
@@ -101,7 +101,7 @@ TEST(LocalDate, ReadsTheYearsOfTheRecordToBothEnds) {
 }
 #endif
 
-TEST(LocalDate, HasNoneForATimeBeyondTheRecordOrTheCLibrary) {
+TEST(LocalDate, NoneBeyond16BitsOrLibrary) {
   Use_Universal_Time();
   // Some ten million years on: no year of 16 bits. Far past that, no year the C library can
   // count at all, or none that its year count from 1900 can hold without overflowing.
@@ -123,7 +123,7 @@ bool Failed_Conversion(std::time_t, std::tm&) {
   return false;
 }
 
-TEST(Today, IsNoneWhenTheClockOrItsConversionFails) {
+TEST(Today, NoneIfClockOrConversionFails) {
   Use_Universal_Time();
   const std::optional<date> today = getdate(Clock{Fixed_Time, kSystemClock.to_local});
   ASSERT_TRUE(today.has_value());

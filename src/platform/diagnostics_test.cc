@@ -33,7 +33,7 @@ bool Is_Blocked(int signal) {
   return sigismember(&blocked, signal) == 1;
 }
 
-TEST(StandardError, WritesEachLineWithTheProgramsNameCutAtAMessagesCapacity) {
+TEST(StandardError, NamedLinesCutToFit) {
   const std::string longest(Diagnostics::kLongestMessage, 'y');
   testing::PipeInPlaceOf standard_error(STDERR_FILENO);
   StandardError().Tell("dates:1: a short line");
@@ -46,7 +46,7 @@ TEST(StandardError, WritesEachLineWithTheProgramsNameCutAtAMessagesCapacity) {
 // Where the reader has gone, the line is dropped and the run goes on: the signal the write
 // raised is taken back, SIGPIPE is let through again, and errno is as before. A SIGPIPE that was
 // waiting before is left waiting.
-TEST(StandardError, DropsALineThatAPipeWithoutAReaderCannotTake) {
+TEST(StandardError, DropsLineForClosedPipe) {
   testing::PipeInPlaceOf standard_error(STDERR_FILENO);
   standard_error.Close_Reader();
   errno = ENOENT;
@@ -73,7 +73,7 @@ TEST(StandardError, DropsALineThatAPipeWithoutAReaderCannotTake) {
 // fits goes in, the rest of the line is dropped and the run goes on, the signal the write raised
 // taken back, SIGXFSZ let through again, and errno as before. A SIGXFSZ that was waiting before
 // is left waiting.
-TEST(StandardError, DropsWhatAFileSizeLimitLeavesNoRoomFor) {
+TEST(StandardError, DropsPastFileSizeLimit) {
   FILE* const log = std::tmpfile();
   ASSERT_NE(log, nullptr);
   ASSERT_EQ(write(fileno(log), "0123456789", 10), 10);

@@ -26,7 +26,7 @@
 namespace ostrevan::platform {
 namespace {
 
-TEST(OpenAndKeep, SaysAbsentOnlyWhereNothingReadableIsThere) {
+TEST(OpenAndKeep, AbsentOnlyIfNothingThere) {
   struct ErrorCase {
     int error;
     bool absent;
@@ -44,7 +44,7 @@ TEST(OpenAndKeep, SaysAbsentOnlyWhereNothingReadableIsThere) {
   }
 }
 
-TEST(OpenAndKeep, GivesTheErrnoOfAFailedOpen) {
+TEST(OpenAndKeep, GivesErrnoOfFailedOpen) {
   EXPECT_EQ(Open_And_Keep("page_test_no_such_file"), ENOENT);
   // The test runs among the page fixtures.
   EXPECT_EQ(Open_And_Keep("empty_dates.dates"), 0);
@@ -55,7 +55,7 @@ TEST(OpenAndKeep, GivesTheErrnoOfAFailedOpen) {
 }
 
 // The time of change of the file opened, on every system; none for a file that is not open.
-TEST(FileSource, ChangedAtIsTheTimeOfTheFile) {
+TEST(FileSource, ChangedAtIsTheFilesTime) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("ostrevan_changed_at_" + std::to_string(std::random_device()())))
                                .string();
@@ -77,7 +77,7 @@ void Write_And_End(int) {
 
 // A read of a FIFO that no one has written yet, interrupted by a signal whose handler then
 // writes the text: the read is made again, and gets it.
-TEST(FileSource, ReadsOnAfterASignalInterruptsARead) {
+TEST(FileSource, ReadsOnAfterASignal) {
   char folder[] = "/tmp/ostrevan_fifo_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string fifo = std::string(folder) + "/dates";
@@ -113,7 +113,7 @@ void Open_For_Writing_And_Write(int) {
 
 // Opening a FIFO that no one has opened for writing waits, and a signal interrupts it; its
 // handler then opens the FIFO and writes the text: the opening is made again, and the text read.
-TEST(FileSource, OpensAgainAfterASignalInterruptsTheOpening) {
+TEST(FileSource, OpensAgainAfterASignal) {
   char folder[] = "/tmp/ostrevan_fifo_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string fifo = std::string(folder) + "/dates";
@@ -147,7 +147,7 @@ void Set_Changed_At(const std::string& path, time_t seconds, int flags = 0) {
 
 // The time is of the file that was opened: not of a link to it, nor of what its name leads to
 // once the name is given to another file.
-TEST(FileSource, ChangedAtIsOfTheFileOpened) {
+TEST(FileSource, ChangedAtIsOfFileOpened) {
   char folder[] = "/tmp/ostrevan_time_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string opened = std::string(folder) + "/opened",

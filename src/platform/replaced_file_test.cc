@@ -84,7 +84,7 @@ std::string Read_Old(ReplacedFile& file) {
   return bytes;
 }
 
-TEST(ReplacedFile, PutsTheNewTextInPlaceAtOnce) {
+TEST(ReplacedFile, PutsTextInPlaceAtOnce) {
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   {
@@ -102,7 +102,7 @@ TEST(ReplacedFile, PutsTheNewTextInPlaceAtOnce) {
   EXPECT_EQ(folder.Names(), std::set<std::string>{"dates"});
 }
 
-TEST(ReplacedFile, LeavesNothingBehindUnlessReplacing) {
+TEST(ReplacedFile, AbandonedLeavesNothing) {
   InFolder folder;
   for (const bool exists : {true, false}) {
     if (exists) Write_File("dates", "A;1;2\n");
@@ -119,7 +119,7 @@ TEST(ReplacedFile, LeavesNothingBehindUnlessReplacing) {
 
 // Made where there was none, or changed meanwhile, as an editor or a sync client would: nothing
 // replaced.
-TEST(ReplacedFile, ReplacesNothingThatChangedSinceItWasOpened) {
+TEST(ReplacedFile, ReplacesNoChangedFile) {
   InFolder folder;
   for (const bool exists : {true, false}) {
     if (exists) Write_File("dates", "A;1;2\n");
@@ -154,7 +154,7 @@ mode_t Mode_Of(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-TEST(ReplacedFile, KeepsTheModeOfTheOldFile) {
+TEST(ReplacedFile, KeepsTheOldFilesMode) {
   InFolder folder;
   for (const mode_t mode : {0600, 0640, 0444, 0664}) {
     Write_File("dates", "A;1;2\n");
@@ -184,7 +184,7 @@ TEST(ReplacedFile, KeepsTheModeOfTheOldFile) {
 }
 
 // A link stays a link: the file it leads to is replaced, beside itself.
-TEST(ReplacedFile, ReplacesTheFileALinkLeadsTo) {
+TEST(ReplacedFile, ReplacesALinksTarget) {
   InFolder folder;
   fs::create_directory("Sync");
   Write_File("Sync/dates", "A;1;2\n");
@@ -203,7 +203,7 @@ TEST(ReplacedFile, ReplacesTheFileALinkLeadsTo) {
   EXPECT_EQ(ReplacedFile("dates").Failed(), ReplacedFile::Failure::kLinkToNothing);
 }
 
-TEST(ReplacedFile, RefusesWhatIsNoFileWithoutWaiting) {
+TEST(ReplacedFile, RefusesNonFilesAtOnce) {
   InFolder folder;
   ASSERT_EQ(mkfifo("dates", 0600), 0);
   EXPECT_EQ(ReplacedFile("dates").Failed(), ReplacedFile::Failure::kNotRegular);
@@ -214,7 +214,7 @@ TEST(ReplacedFile, RefusesWhatIsNoFileWithoutWaiting) {
 }
 
 // As a user whom the modes bind: root runs it as nobody, in a child of its own.
-TEST(ReplacedFile, TellsWhatTheSystemRefuses) {
+TEST(ReplacedFile, TellsWhatSystemRefuses) {
   if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
@@ -251,7 +251,7 @@ TEST(ReplacedFile, TellsWhatTheSystemRefuses) {
 }
 
 // Standard input, output and error closed before: none of the files takes their numbers.
-TEST(ReplacedFile, TakesNoStandardDescriptor) {
+TEST(ReplacedFile, TakesNoStandardFd) {
   InFolder folder;
   Write_File("dates", "A;1;2\n");
   const int saved[3] = {dup(0), dup(1), dup(2)};
@@ -273,7 +273,7 @@ TEST(ReplacedFile, TakesNoStandardDescriptor) {
 
 // In a child of its own: a signal that ends the run removes the new file; a file size limit
 // fails a write, rather than ending the run.
-TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
+TEST(ReplacedFile, CleanAfterSignalOrLimit) {
   if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   InFolder folder;
   Write_File("dates", "A;1;2\n");
@@ -312,7 +312,7 @@ TEST(ReplacedFile, LeavesNothingBehindASignalOrAFileSizeLimit) {
 
 // Run by root for another user, as an administrator may: the file stays the user's. Run by a
 // user of a group that shares the folder: the file stays the group's.
-TEST(ReplacedFile, KeepsTheOwnerAndTheGroup) {
+TEST(ReplacedFile, KeepsOwnerAndGroup) {
   if (kForksHang) GTEST_SKIP() << "forked children, under an emulator";
   if (geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user, or a user groups";
   InFolder folder;

@@ -18,7 +18,7 @@ namespace {
 
 #ifndef _WIN32
 // The pipe takes a part, then fails with EAGAIN: a short count is no success.
-TEST(StandardOutput, FailsAWriteThatTheSystemTakesOnlyPartOf) {
+TEST(StandardOutput, FailsAPartialWrite) {
   std::string text;
   for (int i = 0; text.size() < 1024 * 1024; ++i) text += "line " + std::to_string(i) + "\n";
   testing::PipeInPlaceOf pipe_output(STDOUT_FILENO);

@@ -44,7 +44,7 @@ struct WordingCase {
 
 const char kNotRead[] = "; the records from it on were not read";
 
-TEST(Wording, SaysWhatIsWrongWhereAndInWhat) {
+TEST(Wording, SaysWhatWhereAndInWhat) {
   Fault too_large = Stop(FaultKind::kRecordTooLarge, 3, 3, "");
   too_large.max_record_size = 16 * 1024 * 1024;
   Fault too_large_in_bytes = too_large;
@@ -131,7 +131,7 @@ TEST(Wording, HintsAtADayAndMonthSwapped) {
             "dates:7: day 40000 lies outside -32768 to 32767: the record is never listed");
 }
 
-TEST(Wording, NamesUtf16InsteadOfTheFaultItMakesInTheFirstRecord) {
+TEST(Wording, NamesUtf16OverItsFault) {
   const std::string utf16 = "\xff\xfeM\0;\0"s;
   const std::string nuls_between = "M\0u\0m\0;\0"s;
   const std::string nuls_before = "\0M\0u\0m\0;\0"s;
@@ -263,7 +263,7 @@ TEST(Wording, TellsUtf16FromTheFirstLine) {
 
 // Every character of the Basic Multilingual Plane after a byte order mark, of either byte order,
 // as Notepad saves "Катя;12;25" as "Unicode": the mark tells UTF-16, whichever bytes follow it.
-TEST(Wording, TellsUtf16AfterAByteOrderMarkWhicheverCharacterFollows) {
+TEST(Wording, TellsUtf16AfterByteOrderMark) {
   const std::vector<std::string> told = {kToldUtf16};
   for (const bool big_endian : {false, true}) {
     const std::string mark = Utf16("", big_endian, true);
@@ -310,7 +310,7 @@ TEST(Wording, ShowsTheCharacterFoundWhole) {
 }
 
 // Of the faults that do not end the entries, five of each kind are told, then how many more.
-TEST(FaultTeller, TellsAFewOfEachKindThenHowManyMore) {
+TEST(FaultTeller, TellsAFewThenHowManyMore) {
   const Fault passed_over = Passed_Over(FaultKind::kMonthOutOfRange, 0, 1, "0");
   Fault lines = Stop(FaultKind::kOccasionOfLines, 7, 8, "");
   lines.occasion = "a\nb";

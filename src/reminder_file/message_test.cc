@@ -31,7 +31,7 @@ enum Unscoped { kValue };
 static_assert(!Tellable<bool> && !Tellable<char8_t> && !Tellable<char16_t> && !Tellable<char32_t> &&
               !Tellable<wchar_t> && !Tellable<double> && !Tellable<Weekday> && !Tellable<Unscoped>);
 
-TEST(Message, WritesIntegersInDecimalAndACharAsItself) {
+TEST(Message, WritesDecimalsAndChars) {
   Message message;
   message << 'x' << ' ' << 0 << ' ' << -1 << ' ' << std::numeric_limits<int>::min() << ' '
           << std::numeric_limits<long long>::min() << ' '

@@ -23,7 +23,7 @@ struct QuoteCase {
   std::string_view shown;  // between the quotes
 };
 
-TEST(Quote, QuotesEscapingWhatIsNotPrintable) {
+TEST(Quote, EscapesWhatIsNotPrintable) {
   for (const QuoteCase& c : {
            QuoteCase{"plain text, 12;30", "plain text, 12;30"},
            QuoteCase{"\"\\", "\\\"\\\\"},
@@ -113,7 +113,7 @@ bool Is_Surrogate(char32_t c) {
 // Each range of the table, in order, apart and not adjacent, is escaped to its edges, and the
 // characters just outside it are not; over all of Unicode past the C1 controls, exactly the
 // table's characters are.
-TEST(Quote, EscapesTheUnseenCharactersOfTheTableAsAWhole) {
+TEST(Quote, EscapesTheWholeUnseenTable) {
   for (std::size_t i = 0; i < std::size(kUnseenTable); ++i) {
     const UnseenRange& range = kUnseenTable[i];
     ASSERT_LE(range.first, range.last) << i;
@@ -146,7 +146,7 @@ TEST(Quote, EscapesTheUnseenCharactersOfTheTableAsAWhole) {
 // Among them, those that a person cannot see and the tests name: Hangul fillers, variation
 // selectors, the combining grapheme joiner, tags, bidirectional controls and marks, zero-width
 // characters, the soft hyphen, the line and paragraph separators, format characters.
-TEST(Quote, EscapesTheCharactersAPersonCannotSee) {
+TEST(Quote, EscapesWhatNoOneCanSee) {
   for (const char32_t c :
        {0x3164, 0x115f, 0x1160, 0xffa0, 0xfe00,  0xfe0f,  0xe0100, 0xe0101, 0xe01ef,
         0x034f, 0x180b, 0x180e, 0x17b4, 0xe0001, 0xe0020, 0xe007f, 0x061c,  0x200e,
@@ -162,7 +162,7 @@ TEST(Quote, EscapesTheCharactersAPersonCannotSee) {
 
 // Nothing past the view is looked at: a sequence that the view cuts short is no character, though
 // the memory after it holds the bytes that would end it, and the text after the view is not shown.
-TEST(Quote, ReadsNoFurtherThanTheViewItIsGiven) {
+TEST(Quote, ReadsNoFurtherThanItsView) {
   const std::string buffer =
       "\xc3\xbc|\xe2\x82\xac|\xf0\x9f\x8e\x89|\xe2\x80\x8b|\xf3\xa0\x84\x81|\xed\x9f\xbf|tail";
   for (std::size_t start = 0; start < buffer.size();) {
@@ -188,7 +188,7 @@ TEST(Quote, ReadsNoFurtherThanTheViewItIsGiven) {
   EXPECT_EQ(Character_Length("\xc2\x85"), 1u) << "a C1 control is no character";
 }
 
-TEST(Quote, EscapesOnlyTheQuoteItIsQuotedIn) {
+TEST(Quote, EscapesOnlyItsOwnQuote) {
   for (const char quote : {'"', '\''}) {
     Message message;
     Quote(message, "'\"", quote);

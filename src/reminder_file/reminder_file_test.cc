@@ -101,9 +101,9 @@ void PrintTo(const ReaderCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class Reader : public ::testing::TestWithParam<ReaderCase> {};
+class Records : public ::testing::TestWithParam<ReaderCase> {};
 
-TEST_P(Reader, ReadsTheEntries) {
+TEST_P(Records, Read) {
   const ReaderCase& c = GetParam();
   EXPECT_EQ(Read_Entries(c.bytes, MemorySource::kNever), c.entries);
   EXPECT_EQ(Read_Entries(c.bytes, 1), c.entries) << "read a byte at a time";
@@ -114,7 +114,7 @@ TEST_P(Reader, ReadsTheEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, Reader,
+    , Records,
     ::testing::Values(
         ReaderCase{"Example",
                    "Anniversary;1;5\nSister's birthday; 12; 30\n\nNew Year;1;1\n",
@@ -125,65 +125,60 @@ INSTANTIATE_TEST_SUITE_P(
                    "A;1;2\n",
                    {}},
         ReaderCase{"WhiteSpaceOnly", " \t\n\v\f\r\n  ", {}},
-        ReaderCase{"LastRecordWithoutLineEnd", "A;1;2\nB;3;4", {{"A", 1, 2}, {"B", 3, 4}}},
-        ReaderCase{
-            "TextAfterTheDayStartsTheNextRecord", "X;3;4Y;5;6\n", {{"X", 3, 4}, {"Y", 5, 6}}},
-        ReaderCase{"SpaceBeforeTheSecondSeparatorStopsTheReading",
-                   "A;1;2\nX;3 ;4\nB;5;6\n",
-                   {{"A", 1, 2}}},
-        ReaderCase{"EmptyOccasionStopsTheReading", "A;1;2\n;3;4\nB;5;6\n", {{"A", 1, 2}}},
-        ReaderCase{"LineWithoutSeparatorRunsOn",
+        ReaderCase{"LastWithoutLineEnd", "A;1;2\nB;3;4", {{"A", 1, 2}, {"B", 3, 4}}},
+        ReaderCase{"TextAfterDayStartsNext", "X;3;4Y;5;6\n", {{"X", 3, 4}, {"Y", 5, 6}}},
+        ReaderCase{"SpaceBefore2ndSepStops", "A;1;2\nX;3 ;4\nB;5;6\n", {{"A", 1, 2}}},
+        ReaderCase{"EmptyOccasionStops", "A;1;2\n;3;4\nB;5;6\n", {{"A", 1, 2}}},
+        ReaderCase{"LineWithoutSepRunsOn",
                    "A;1;2\nno separator\nB;5;6\n",
                    {{"A", 1, 2}, {"no separator\nB", 5, 6}}},
-        ReaderCase{"SignsLeadingZerosAndWhiteSpaceBeforeNumbers",
+        ReaderCase{"SignsZerosAndSpaces",
                    "A;+5;-3\nB;010;\n 7\nC;\t\v\f 4;\n\n+09\n",
                    {{"A", 5, -3}, {"B", 10, 7}, {"C", 4, 9}}},
-        ReaderCase{"SignWithoutDigitStopsTheReading", "A;1;2\nB;- 3;4\n", {{"A", 1, 2}}},
-        ReaderCase{"DoubleSignStopsTheReading", "A;1;2\nB;+-3;4\n", {{"A", 1, 2}}},
-        ReaderCase{"MonthWithoutDigitsStopsTheReading", "A;1;2\nB;x;4\n", {{"A", 1, 2}}},
-        ReaderCase{"HexMonthStopsTheReading", "A;1;2\nB;0x10;4\n", {{"A", 1, 2}}},
-        ReaderCase{"HexDayBeginsTheNextOccasion", "B;3;0x10;7;8\n", {{"B", 3, 0}, {"x10", 7, 8}}},
-        ReaderCase{"DataEndingBeforeTheDayStopsTheReading", "A;1;2\nB;3;", {{"A", 1, 2}}},
-        ReaderCase{"DataEndingAfterTheMonthStopsTheReading", "A;1;2\nB;3", {{"A", 1, 2}}},
-        ReaderCase{"FragmentWithoutSeparatorIsIgnored", "A;1;2\nB\nC\n", {{"A", 1, 2}}},
+        ReaderCase{"SignWithoutDigitStops", "A;1;2\nB;- 3;4\n", {{"A", 1, 2}}},
+        ReaderCase{"DoubleSignStops", "A;1;2\nB;+-3;4\n", {{"A", 1, 2}}},
+        ReaderCase{"MonthWithoutDigitStops", "A;1;2\nB;x;4\n", {{"A", 1, 2}}},
+        ReaderCase{"HexMonthStops", "A;1;2\nB;0x10;4\n", {{"A", 1, 2}}},
+        ReaderCase{"HexDayBeginsNext", "B;3;0x10;7;8\n", {{"B", 3, 0}, {"x10", 7, 8}}},
+        ReaderCase{"EndBeforeTheDayStops", "A;1;2\nB;3;", {{"A", 1, 2}}},
+        ReaderCase{"EndAfterTheMonthStops", "A;1;2\nB;3", {{"A", 1, 2}}},
+        ReaderCase{"LoneFragmentIgnored", "A;1;2\nB\nC\n", {{"A", 1, 2}}},
         ReaderCase{"CarriageReturnsVanish", "A;1;2\r\nB\rC;\r3;4\r\n", {{"A", 1, 2}, {"BC", 3, 4}}},
-        ReaderCase{"LeadingSpacesStayOnlyInTheFirstOccasion",
-                   "  A;1;2\n  B;3;4\n",
-                   {{"  A", 1, 2}, {"B", 3, 4}}},
+        ReaderCase{"LeadingSpacesOnlyFirst", "  A;1;2\n  B;3;4\n", {{"  A", 1, 2}, {"B", 3, 4}}},
         ReaderCase{"CtrlZEndsTheData",
                    "A;1;2\nB;3;4\x1a"
                    "5\nC;5;6\n",
                    {{"A", 1, 2}, {"B", 3, 4}}},
-        ReaderCase{"NulBytesBelongToTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}},
-        ReaderCase{"DaysOutsideSixteenBitsArePassedOver",
+        ReaderCase{"NulBytesInOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}},
+        ReaderCase{"DaysPast16BitsSkipped",
                    "A;1;32768\nB;1;-32769\nC;1;32767\nD;1;99999999999999999999\nE;2;-32768\n",
                    {{"C", 1, 32767}, {"E", 2, -32768}}},
         // A byte order mark is dropped at the very start alone, and only whole; read a byte at a
         // time, it arrives in pieces.
-        ReaderCase{"ByteOrderMarkAtTheStartIsNoPartOfTheOccasion",
+        ReaderCase{"ByteOrderMarkAtStart",
                    "\xef\xbb\xbf  A;1;2\n\xef\xbb\xbf"
                    "B;3;4\n",
                    {{"  A", 1, 2},
                     {"\xef\xbb\xbf"
                      "B",
                      3, 4}}},
-        ReaderCase{"PartOfAByteOrderMarkBelongsToTheOccasion",
+        ReaderCase{"PartOfAByteOrderMark",
                    "\xef\xbb"
                    "A;1;2\n",
                    {{"\xef\xbb"
                      "A",
                      1, 2}}},
-        ReaderCase{"SecondByteOrderMarkBelongsToTheOccasion",
+        ReaderCase{"SecondByteOrderMark",
                    "\xef\xbb\xbf\xef\xbb\xbf"
                    "A;1;2\n",
                    {{"\xef\xbb\xbf"
                      "A",
                      1, 2}}},
         // Magnitudes that 32 bits would wrap to 2, -2 and 3, inside the 16-bit range.
-        ReaderCase{"NumbersThatWouldWrapIntoSixteenBitsArePassedOver",
+        ReaderCase{"WrapInto16BitsSkipped",
                    "A;4294967298;1\nB;1;4294967298\nC;1;-4294967298\nD;4294967299;3\nE;12;3\n",
                    {{"E", 12, 3}}},
-        ReaderCase{"MonthsOutsideOneToTwelveArePassedOver",
+        ReaderCase{"MonthsPast1To12Skipped",
                    "A;0;1\nB;13;1\nC;-1;1\nD;32768;1\nE;12;3\nF;99;1\nG;1;3\n",
                    {{"E", 12, 3}, {"G", 1, 3}}}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return info.param.name; });
@@ -202,9 +197,9 @@ void PrintTo(const RecordAmidOthers& c, std::ostream* os) {
   *os << c.name;
 }
 
-class ReaderAmidOthers : public ::testing::TestWithParam<RecordAmidOthers> {};
+class AmidOthers : public ::testing::TestWithParam<RecordAmidOthers> {};
 
-TEST_P(ReaderAmidOthers, ReadsTheEntries) {
+TEST_P(AmidOthers, Read) {
   const RecordAmidOthers& c = GetParam();
   const std::string after = "after, one of several;12;31\n";
   for (std::size_t before_length = 1; before_length <= 140; ++before_length) {
@@ -224,7 +219,7 @@ TEST_P(ReaderAmidOthers, ReadsTheEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, ReaderAmidOthers,
+    , AmidOthers,
     ::testing::Values(
         RecordAmidOthers{"OneOrTwoDigits",
                          "A;1;2\nAb;12;3\nAbc;1;23\nAbcd;12;31\n",
@@ -234,34 +229,32 @@ INSTANTIATE_TEST_SUITE_P(
                          "Route 66;1;2\n12;3;4\n1;2;3\n",
                          {{"Route 66", 1, 2}, {"12", 3, 4}, {"1", 2, 3}},
                          false},
-        RecordAmidOthers{"MoreDigitsSignsAndZeros",
+        RecordAmidOthers{"DigitsSignsAndZeros",
                          "A;012;4\nB;1;234\nC;01;002\nD;+1;-2\nE;+9;-0\n",
                          {{"A", 12, 4}, {"B", 1, 234}, {"C", 1, 2}, {"D", 1, -2}, {"E", 9, 0}},
                          false},
-        RecordAmidOthers{"MonthsNeverListedArePassedOver",
+        RecordAmidOthers{"UnlistedMonthSkipped",
                          "A;0;4\nB;13;4\nC;99;4\nD;123;4\nE;-0;4\nF;12;4\n",
                          {{"F", 12, 4}},
                          false},
-        RecordAmidOthers{"WhiteSpaceBeforeNumbers",
+        RecordAmidOthers{"SpaceBeforeNumbers",
                          "A; 1;2\nB;1;\t2\nC;\n1;\n2\n",
                          {{"A", 1, 2}, {"B", 1, 2}, {"C", 1, 2}},
                          false},
-        RecordAmidOthers{"WhiteSpaceAfterTheDay",
+        RecordAmidOthers{"SpaceAfterTheDay",
                          "A;1;2\n\nB;3;4\n  C;5;6 \nD;7;8\t\n\v\fE;9;10\n",
                          {{"A", 1, 2}, {"B", 3, 4}, {"C", 5, 6}, {"D", 7, 8}, {"E", 9, 10}},
                          false},
         RecordAmidOthers{"TwoRecordsOnALine", "X;3;4Y;5;6\n", {{"X", 3, 4}, {"Y", 5, 6}}, false},
-        RecordAmidOthers{"LineWithoutSeparatorRunsOn",
-                         "no separator\nB;5;6\n",
-                         {{"no separator\nB", 5, 6}},
-                         false},
+        RecordAmidOthers{
+            "LineWithoutSepRunsOn", "no separator\nB;5;6\n", {{"no separator\nB", 5, 6}}, false},
         RecordAmidOthers{"LongOccasion",
                          std::string(150, 'o') + ";7;8\n",
                          {{std::string(150, 'o'), 7, 8}},
                          false},
         RecordAmidOthers{"NulInTheOccasion", "A\0B;1;2\n"s, {{"A\0B"s, 1, 2}}, false},
         // Only at the very start of the file is a byte order mark dropped.
-        RecordAmidOthers{"ByteOrderMarkInALaterOccasion",
+        RecordAmidOthers{"LaterByteOrderMark",
                          "\xef\xbb\xbf"
                          "B;3;4\n",
                          {{"\xef\xbb\xbf"
@@ -273,24 +266,24 @@ INSTANTIATE_TEST_SUITE_P(
                          "a:b*c+d\x1b\ve;1;2\nF;+1;2\nG;1;+2\n",
                          {{"a:b*c+d\x1b\ve", 1, 2}, {"F", 1, 2}, {"G", 1, 2}},
                          false},
-        RecordAmidOthers{"OutOfRangeIsPassedOver", "A;99999;1\nB;1;2\n", {{"B", 1, 2}}, false},
-        RecordAmidOthers{"SeparatorInTheOccasion", "A;B;1;2\n", {}, true},
-        RecordAmidOthers{"SeparatorFarBackInALongOccasion",
+        RecordAmidOthers{"OutOfRangeSkipped", "A;99999;1\nB;1;2\n", {{"B", 1, 2}}, false},
+        RecordAmidOthers{"SeparatorInOccasion", "A;B;1;2\n", {}, true},
+        RecordAmidOthers{"SeparatorFarBack",
                          std::string(70, 'o') + ";" + std::string(70, 'o') + ";1;2\n",
                          {},
                          true},
         RecordAmidOthers{"ThirdNumber", "A;1;2;3\n", {{"A", 1, 2}}, true},
-        RecordAmidOthers{"SpaceBeforeTheSecondSeparator", "A;1 ;2\n", {}, true},
+        RecordAmidOthers{"SpaceBefore2ndSep", "A;1 ;2\n", {}, true},
         RecordAmidOthers{"EmptyOccasion", ";1;2\n", {}, true},
         RecordAmidOthers{"MonthWithoutDigits", "A;;2\n", {}, true},
         // Shapes that the quick reading must turn down, as the rules do.
-        RecordAmidOthers{"NonDigitAsTheMonthsSecondByte", "A;1x;2\n", {}, true},
-        RecordAmidOthers{"LineFeedWhereTheMonthsSeparatorBelongs", "A;1\n;2\nB;3;4\n", {}, true},
-        RecordAmidOthers{"LineFeedAndDigitsWhereTheMonthsSeparatorBelongs", "A;1\n2\n", {}, true},
-        RecordAmidOthers{"ByteBelowZeroAsTheMonthsLastByte", "A;1/;5\n", {}, true},
-        RecordAmidOthers{"NonDigitAsTheDaysFirstByte", "A;1;x2\n", {}, true},
+        RecordAmidOthers{"NonDigitMonthByte2", "A;1x;2\n", {}, true},
+        RecordAmidOthers{"LineFeedForMonthSep", "A;1\n;2\nB;3;4\n", {}, true},
+        RecordAmidOthers{"LineFeedDigitsForSep", "A;1\n2\n", {}, true},
+        RecordAmidOthers{"ByteBelowZeroInMonth", "A;1/;5\n", {}, true},
+        RecordAmidOthers{"NonDigitDayByte1", "A;1;x2\n", {}, true},
         // The bytes next to white space, a backspace and shift out, are none.
-        RecordAmidOthers{"BackspaceBeforeTheMonth", "A;\b1;2\n", {}, true},
+        RecordAmidOthers{"BackspaceBeforeMonth", "A;\b1;2\n", {}, true},
         RecordAmidOthers{"ShiftOutBeforeTheDay",
                          "A;1;\x0e"
                          "2\n",
@@ -298,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                          true}),
     [](const ::testing::TestParamInfo<RecordAmidOthers>& info) { return info.param.name; });
 
-TEST(Reader, ReadsRecordsAcrossTheEdgesOfItsBuffer) {
+TEST(Reader, ReadsAcrossBufferEdges) {
   std::string bytes;
   std::vector<ReadEntry> expected;
   for (int i = 0; bytes.size() < 600 * 1024; ++i) {
@@ -312,7 +305,7 @@ TEST(Reader, ReadsRecordsAcrossTheEdgesOfItsBuffer) {
   }
 }
 
-TEST(Reader, ReadsARecordLargerThanItsBuffer) {
+TEST(Reader, ReadsRecordLargerThanBuffer) {
   const std::string occasion(1'000'003, 'o');
   const std::string zeros(300'000, '0');
   const std::vector<ReadEntry> expected = {{occasion, 12, 25}, {"after", 1, 2}};
@@ -320,7 +313,7 @@ TEST(Reader, ReadsARecordLargerThanItsBuffer) {
             expected);
 }
 
-TEST(Reader, PassesOverAMonthOfAHundredThousandDigits) {
+TEST(Reader, PassesOver100000DigitMonth) {
   const std::vector<ReadEntry> expected = {{"before", 1, 2}, {"after", 3, 4}};
   EXPECT_EQ(Read_Entries("before;1;2\nhuge;" + std::string(100'000, '9') + ";1\nafter;3;4\n",
                          MemorySource::kNever),
@@ -343,7 +336,7 @@ TEST(Reader, StopsAtAReadErrorAndSaysSo) {
   }
 }
 
-TEST(Reader, LeavesAReadErrorPastWhereTheEntriesStoppedUnsaid) {
+TEST(Reader, LeavesLaterReadErrorUnsaid) {
   const std::string bytes = "A;1;2\nB;x;4\nC;5;6\n";
   const std::vector<ReadEntry> expected = {{"A", 1, 2}};
   MemorySource source(bytes, MemorySource::kNever, 14);
@@ -368,12 +361,12 @@ void PrintTo(const OversizeCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RecordSizeBound : public ::testing::TestWithParam<OversizeCase> {};
+class SizeBound : public ::testing::TestWithParam<OversizeCase> {};
 
 // The record stands after others, and after white space that goes on over several refills or
 // right after the day of the record before, which is kept beside it; the buffer is from far
 // smaller than the bound to larger than it.
-TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
+TEST_P(SizeBound, EndsPastIt) {
   const OversizeCase& c = GetParam();
   const std::string after_white_space = "first;3;4\nbefore;1;2\n" + std::string(700, '\n') + " \t";
   const std::string right_after_a_day = "first;3;4\nbefore;1;2";
@@ -418,7 +411,7 @@ TEST_P(RecordSizeBound, ReadsARecordUpToTheBoundAndEndsTheEntriesPastIt) {
 // record it belongs to its occasion: past the bound it is dropped as it comes, and text after it
 // makes a record too large, told on the line where the text begins, the white space alone
 // within the bound too.
-TEST(Reader, TakesWhiteSpaceAloneForNoRecordWhateverItsSize) {
+TEST(Reader, WhiteSpaceAloneIsNoRecord) {
   for (const std::size_t size : {kSmallMaxRecord, kSmallMaxRecord + 1, 3 * kSmallMaxRecord}) {
     std::string white_space(size, '\n');
     for (std::size_t i = 0; i < size; i += 3) white_space[i] = ' ';
@@ -447,7 +440,7 @@ TEST(Reader, TakesWhiteSpaceAloneForNoRecordWhateverItsSize) {
 
 // A read that ends right at the last byte of a record of exactly the bound leaves it whole in the
 // buffer, where more digits might still follow: it is read on, not taken for one too large.
-TEST_P(RecordSizeBound, ReadsOnARecordOfTheBoundThatAReadEndsAt) {
+TEST_P(SizeBound, ReadsOnAtIt) {
   const std::string largest = GetParam().record_of(kSmallMaxRecord);
   MemorySource source(largest + "\nafter;3;4\n", kSmallMaxRecord);
   FaultLog log;
@@ -459,11 +452,11 @@ TEST_P(RecordSizeBound, ReadsOnARecordOfTheBoundThatAReadEndsAt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RecordShapes, RecordSizeBound,
+    , SizeBound,
     ::testing::Values(
         OversizeCase{"LongOccasion",
                      [](std::size_t size) { return std::string(size - 5, 'o') + ";1;23"; }},
-        OversizeCase{"OccasionOfLines",
+        OversizeCase{"OverLines",
                      [](std::size_t size) {
                        std::string lines(size - 5, '\n');
                        for (std::size_t i = 0; i < lines.size(); i += 2) lines[i] = 'o';
@@ -471,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                      }},
         OversizeCase{"LongMonth",
                      [](std::size_t size) { return "o;" + std::string(size - 5, '0') + "1;2"; }},
-        OversizeCase{"WhiteSpaceBeforeTheDay",
+        OversizeCase{"SpaceBeforeDay",
                      [](std::size_t size) { return "o;1;" + std::string(size - 5, ' ') + "2"; }},
         OversizeCase{"LongDay",
                      [](std::size_t size) { return "o;1;" + std::string(size - 4, '0'); }}),
@@ -479,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A record of another form among usual ones, with a separator any distance further on, within
 // and past the reach of the usual record's look-ahead: the rule-by-rule reading decides it.
-TEST(Reader, StopsAtAMalformedRecordWhateverSeparatorLiesAhead) {
+TEST(Reader, StopsAtMalformedRecord) {
   const std::string usual = "A;1;2\nB;3;4\n";
   for (std::size_t distance = 1; distance <= 70; ++distance) {
     const std::string filler(distance, 'x');
@@ -498,14 +491,14 @@ TEST(Reader, StopsAtAMalformedRecordWhateverSeparatorLiesAhead) {
 
 // A FIFO may bring a long record in many small pieces; each is read as it comes, and the record
 // is still scanned once, not once for every piece, which would take hours here.
-TEST(Reader, ReadsALongRecordThatArrivesAByteAtATime) {
+TEST(Reader, ReadsLongRecordByteByByte) {
   const std::string occasion(2'000'000, 'o');
   const std::vector<ReadEntry> expected = {{occasion, 1, 2}, {"after", 3, 4}};
   EXPECT_EQ(Read_Entries(occasion + ";\n\n" + std::string(100'000, ' ') + "1;2\nafter;3;4\n", 1),
             expected);
 }
 
-TEST(Reader, HoldsNoRunOfWhiteSpaceBetweenRecords) {
+TEST(Reader, HoldsNoWhiteSpaceRun) {
   // Far more white space than the bound lets a record hold, before the first record too.
   const std::string blank_lines(50 * kSmallMaxRecord, '\n');
   MemorySource source("A;1;2" + blank_lines + " \t\v\f" + blank_lines + "B;3;4" + blank_lines,
@@ -516,7 +509,7 @@ TEST(Reader, HoldsNoRunOfWhiteSpaceBetweenRecords) {
   EXPECT_FALSE(file.Failed());
 }
 
-TEST(Reader, StopsReadingAnEndlessRecordAtTheBound) {
+TEST(Reader, StopsEndlessRecordAtBound) {
   for (const auto& [prefix, filler] : {std::pair<std::string, char>{"A;1;2\n", '\0'},
                                        {"A;1;2\nB;", '9'},
                                        {"A;1;2\nB;1;", ' '},
@@ -530,7 +523,7 @@ TEST(Reader, StopsReadingAnEndlessRecordAtTheBound) {
   }
 }
 
-TEST(Reader, ReadsNothingPastTheEndOfTheEntries) {
+TEST(Reader, ReadsNothingPastEntries) {
   // Past a Ctrl-Z and past a record that ends the entries, the data never ends: the reader must
   // not go on to look at it.
   for (const std::string stop : {"\x1a", ";empty occasion;1;2\n", "B;x;4\n"}) {
@@ -564,7 +557,7 @@ class HeldOpenSource final : public platform::ByteSource {
 
 // A record that ends the entries, written up to its byte at fault, needs nothing read past it;
 // the first record, no more than what tells whether its first line is UTF-16.
-TEST(Reader, WaitsForNothingPastTheFaultThatEndsTheEntries) {
+TEST(Reader, WaitsForNothingPastFault) {
   for (const std::string& bytes : {"A;x"s, "Typo;12,"s, ";1"s, ";1;2"s, "A\0;\0B\n"s, "A\0;\0\n\0"s,
                                    "A;1;2\n;"s, "A;1;2\nM\0;\0"s, "A;1;2\nB;1;2;"s}) {
     HeldOpenSource source(bytes);
@@ -650,7 +643,7 @@ std::vector<ReadEntry> Entries_By_The_Rules(const std::string& bytes) {
   return entries;
 }
 
-TEST(Reader, ReadsRandomRecordsAsTheRulesSayWhateverItsBuffer) {
+TEST(Reader, ReadsRandomRecordsByRules) {
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     const std::string bytes = Random_Records(seed);
     const std::vector<ReadEntry> expected = Entries_By_The_Rules(bytes);
@@ -692,7 +685,7 @@ std::vector<std::string> Told_Of(const std::string& bytes, std::size_t piece_siz
   return log.lines();
 }
 
-TEST_P(Told, TellsWhatIsWrongAndWhere) {
+TEST_P(Told, Where) {
   const ToldCase& c = GetParam();
   for (const auto& [piece_size, buffer_size] :
        {std::pair{MemorySource::kNever, ReminderFile::kDefaultBufferSize},
@@ -718,34 +711,34 @@ std::string Repeated(std::string_view text, int count) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, Told,
+    , Told,
     ::testing::Values(
         ToldCase{"WellFormedSaysNothing",
                  "  Anniversary;1;5\nSister's birthday; 12; 30\n\n\nNew Year;\n1;\n1\n",
                  {}},
-        ToldCase{"DaysPastTheMonthsEndSayNothing", "A;4;31\nB;2;30\nC;3;0\nD;1;-5\n", {}},
+        ToldCase{"DaysPastMonthEndNothing", "A;4;31\nB;2;30\nC;3;0\nD;1;-5\n", {}},
         ToldCase{"WhiteSpaceOnlySaysNothing", "\n\n \t\n", {}},
         ToldCase{"ByteOrderMarkSaysNothing",
                  "\xef\xbb\xbf"
                  "A;1;2\n",
                  {}},
-        ToldCase{"CommaForSeparatorOnLineTwo",
+        ToldCase{"CommaForSeparatorLine2",
                  "Anniversary;1;5\nTypo;12,30\nNew Year;1;1\n",
                  {"ostrevan: dates:2: no ';' right after the month, found ',' in \"Typo;12,\""s +
                   kNotRead}},
         ToldCase{
-            "SpaceForSeparatorOnLineTwo",
+            "SpaceForSeparatorLine2",
             "Anniversary;1;5\nB 12;30\nNew Year;1;1\n",
             {"ostrevan: dates:2: no ';' right after the month, found '\\n' in \"B 12;30\\n\""s +
              kNotRead}},
-        ToldCase{"FaultOnLineFiveOfACrlfFile",
+        ToldCase{"FaultOnLine5OfCrlfFile",
                  "A;1;1\r\nB;1;2\r\n\r\nC;1;3\r\nD;x;4\r\nE;1;5\r\n",
                  {"ostrevan: dates:5: the month has no digits, found 'x' in \"D;x\""s + kNotRead}},
-        ToldCase{"FaultAfterManyThousandLines",
+        ToldCase{"FaultAfterManyLines",
                  Lines_Of_Usual_Records(30000) + "Bad; 1 ;2\n",
                  {"ostrevan: dates:30001: no ';' right after the month, found ' ' in \"Bad; 1 \""s +
                   kNotRead}},
-        ToldCase{"RecordAfterALongRunOfBlankLines",
+        ToldCase{"RecordAfterManyBlankLines",
                  "A;1;1" + std::string(200000, '\n') + ";1;2\n",
                  {"ostrevan: dates:200001: the occasion is empty: the record begins with ';'"s +
                   kNotRead}},
@@ -756,7 +749,7 @@ INSTANTIATE_TEST_SUITE_P(
             "EndInsideARecord",
             "A;1;2\nB;3",
             {"ostrevan: dates:2: the file ends inside a record, in \"B;3\"; it is not listed"}},
-        ToldCase{"LastFragmentWithoutSeparator",
+        ToldCase{"LastFragmentNoSeparator",
                  "A;1;2\nno separator here\n\n",
                  {"ostrevan: dates:2: the file ends inside a record, in \"no separator here\"; "
                   "it is not listed"}},
@@ -774,35 +767,35 @@ INSTANTIATE_TEST_SUITE_P(
             "A;1;2\nB;'3;4\nC;\"3;4\n",
             {"ostrevan: dates:2: the month has no digits, found '\\'' in \"B;'\""s + kNotRead}},
         // A line of 60 bytes up to the fault shows whole, one of 61 only its end.
-        ToldCase{"LineOfSixtyBytesShowsWhole",
+        ToldCase{"Line60BytesShowsWhole",
                  std::string(57, 'o') + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in \""s +
                   std::string(57, 'o') + ";1x\"" + kNotRead}},
-        ToldCase{"LineOfSixtyOneBytesShowsItsEnd",
+        ToldCase{"Line61BytesShowsItsEnd",
                  std::string(58, 'o') + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   std::string(57, 'o') + ";1x\"" + kNotRead}},
         // The byte at fault is the last of a full buffer of 64, and what the words look at past it
         // is read on: the rest of the character it begins, and of a first line that may be
         // UTF-16, which here is not.
-        ToldCase{"CharacterFoundAtTheEndOfAFullBuffer",
+        ToldCase{"FoundAtFullBuffersEnd",
                  std::string(62, 'o') + ";\xc3\xbc;1\n",
                  {"ostrevan: dates:1: the month has no digits, found '\xc3\xbc' in ...\""s +
                   std::string(57, 'o') + ";\xc3\xbc\"" + kNotRead}},
-        ToldCase{"LineLikeUtf16ToTheEndOfAFullBuffer",
+        ToldCase{"Utf16LikeToFullBuffersEnd",
                  Repeated("o\0"s, 31) + ";\0plain;1\n"s,
                  {"ostrevan: dates:1: the month has no digits, found '\\x00' in ...\""s +
                   Repeated("o\\x00", 29) + ";\\x00\"" + kNotRead}},
         // The cut falls inside a character, of two, three or four bytes: the quote begins after it.
-        ToldCase{"CutOfALongLineInsideACharacter",
+        ToldCase{"LongLineCutIn2ByteChar",
                  Repeated("\xd0\xb6", 30) + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   Repeated("\xd0\xb6", 28) + ";1x\"" + kNotRead}},
-        ToldCase{"CutOfALongLineInsideACharacterOfFourBytes",
+        ToldCase{"LongLineCutIn4ByteChar",
                  Repeated("\xf0\x9f\x8e\x82", 15) + ";1x\n",
                  {"ostrevan: dates:1: no ';' right after the month, found 'x' in ...\""s +
                   Repeated("\xf0\x9f\x8e\x82", 14) + ";1x\"" + kNotRead}},
-        ToldCase{"CutOfALongLineInsideACharacterOfThreeBytes",
+        ToldCase{"LongLineCutIn3ByteChar",
                  Repeated("\xe2\x82\xac", 20) + ";x\n",
                  {"ostrevan: dates:1: the month has no digits, found 'x' in ...\""s +
                   Repeated("\xe2\x82\xac", 19) + ";x\"" + kNotRead}},
@@ -812,7 +805,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ostrevan: dates:1: the month has no digits, found 'x' in \"B;x\""s + kNotRead}},
         // U+00A0 and the cake of four bytes stay; U+009B, a C1 control, and \x01 after the cake
         // do not, nor does a right-to-left override.
-        ToldCase{"Utf8StaysButControlsAndOverridesAreEscaped",
+        ToldCase{"Utf8KeptOverridesEscaped",
                  "Zo\xc3\xab \xc2\xa0\xc2\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\x01\xe2\x80\xae;1;x\n",
                  {"ostrevan: dates:1: the day has no digits, found 'x' in \"Zo\xc3\xab "
                   "\xc2\xa0\\xc2\\x9b\xe2\x82\xac\xf0\x9f\x8e\x82\\x01\\u202e;1;x\""s +
@@ -820,12 +813,12 @@ INSTANTIATE_TEST_SUITE_P(
 
         // The usual slips: each names the line where the faulty record begins, and the line
         // where the fault was seen when that is a later one.
-        ToldCase{"DayLeftOutBeforeTheNextLine",
+        ToldCase{"DayLeftOutBeforeNextLine",
                  "Mum;12;29\nDad;12;\nSis;12;31\n",
                  {"ostrevan: dates:2: the day has no digits, found 'S' on line 3 in "
                   "\"Dad;12;\\nS\""s +
                   kNotRead}},
-        ToldCase{"MonthLeftOutBeforeABlankLine",
+        ToldCase{"MonthLeftOutBeforeBlank",
                  "A;1;2\nB;\n\nC;1;2\n",
                  {"ostrevan: dates:2: the month has no digits, found 'C' on line 4 in "
                   "\"B;\\n\\nC\""s +
@@ -834,7 +827,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "A;1;2\nB;\n\n-3;1\n",
                  {"ostrevan: dates:2: month -3 on line 4 is not 1 to 12: the record is never "
                   "listed"}},
-        ToldCase{"OccasionOverTwoLinesAtTheEnd",
+        ToldCase{"OccasionOver2LinesAtEnd",
                  "A;1;1\nSister's\nbirthday;12;\n\n",
                  {"ostrevan: dates:2: the file ends inside a record, in "
                   "\"Sister's\\nbirthday;12;\"; it is not listed"}},
@@ -843,12 +836,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"ostrevan: dates:2: a ';' after the day of \"Vera;12;29\" begins a record with "
                   "no occasion"s +
                   kNotRead}},
-        ToldCase{"SeparatorAfterTheDayAtTheEnd",
+        ToldCase{"SeparatorAfterDayAtEnd",
                  "Mum;12;29;",
                  {"ostrevan: dates:1: a ';' after the day of \"Mum;12;29\" begins a record with "
                   "no occasion"s +
                   kNotRead}},
-        ToldCase{"SeparatorAfterALongRecordShowsItsEnd",
+        ToldCase{"SeparatorAfterLongRecord",
                  std::string(70, 'o') + ";1;2;\n",
                  {"ostrevan: dates:1: a ';' after the day of ...\""s + std::string(56, 'o') +
                   ";1;2\" begins a record with no occasion" + kNotRead}},
@@ -856,7 +849,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SeparatorOnALineOfItsOwn",
             "Mum;12;29\n;12;30\n",
             {"ostrevan: dates:2: the occasion is empty: the record begins with ';'"s + kNotRead}},
-        ToldCase{"CommentLineJoinsTheNextRecord",
+        ToldCase{"CommentJoinsNextRecord",
                  "# Family birthdays\nMum;12;29\nDad;1;2\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
                   "occasion \"# Family birthdays\\nMum\""}},
@@ -864,12 +857,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "K;12;3O\nL;12;30\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
                   "occasion \"O\\nL\", which begins right after the day of \"K;12;3\""}},
-        ToldCase{"BlankLinesJoinTheFirstRecord",
+        ToldCase{"BlanksJoinFirstRecord",
                  "\n\nMum;12;29\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
                   "occasion \"\\n\\nMum\""}},
         // Lines counted back from the occasion's last line to the record's first.
-        ToldCase{"PassedOverRecordOfFourLines",
+        ToldCase{"PassedOverRecordOf4Lines",
                  "A;1;2\nw\nx\ny\nB;13;1\nC;1;2\n",
                  {"ostrevan: dates:2: a line without ';' joined the record on line 5, in the "
                   "occasion \"w\\nx\\ny\\nB\"",
@@ -894,14 +887,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "2\0\n"s,
                  {"ostrevan: dates: the file is UTF-16 text, which is not read; save it as UTF-8"}},
         // A first record that looks like UTF-16 but is read on is told as any other.
-        ToldCase{"FirstRecordLikeUtf16ReadOn",
+        ToldCase{"Utf16LikeFirstReadOn",
                  "A\0\n\0B\0;13;1\nC;1;2\n"s,
                  {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
                   "occasion \"A\\x00\\n\\x00B\\x00\"",
                   "ostrevan: dates:1: month 13 on line 2 is not 1 to 12 (day and month swapped?): "
                   "the record is never listed"}},
         // Past the first record, the file is not UTF-16, whatever a record holds.
-        ToldCase{"NulsBetweenBytesPastTheFirstRecord",
+        ToldCase{"NulsBetweenBytesLater",
                  "A;1;2\nM\0u\0m\0;\0"s,
                  {"ostrevan: dates:2: the month has no digits, found '\\x00' in "
                   "\"M\\x00u\\x00m\\x00;\\x00\""s +
@@ -921,13 +914,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "... is not 1 to 12: the record is never listed"}},
         // The white space that the first record begins with belongs to its occasion, but the
         // line named is where its text begins, and the record quoted begins there.
-        ToldCase{"FirstRecordPassedOverAfterBlankLines",
+        ToldCase{"PassedOverAfterBlanks",
                  "\n\n  A;13;1\nB;1;2\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
                   "occasion \"\\n\\n  A\"",
                   "ostrevan: dates:3: month 13 is not 1 to 12 (day and month swapped?): the record "
                   "is never listed"}},
-        ToldCase{"StraySeparatorAfterAFirstRecordAfterBlankLines",
+        ToldCase{"StraySeparatorAfterBlanks",
                  "\n\n  A;1;2;3\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 3, in the "
                   "occasion \"\\n\\n  A\"",
@@ -935,33 +928,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "occasion"s +
                       kNotRead}},
         // Of the record before a stray ';', 60 bytes show whole and 61 cut, across refills too.
-        ToldCase{"StraySeparatorAfterRecordsOfSixtyAndSixtyOneBytes",
+        ToldCase{"StrayAfter60And61Bytes",
                  std::string(55, 'a') + ";1;23\n" + std::string(55, 'b') + ";1;23;\n",
                  {"ostrevan: dates:2: a ';' after the day of \"" + std::string(55, 'b') +
                   ";1;23\" begins a record with no occasion" + kNotRead}},
-        ToldCase{"OccasionOfLinesRightAfterARecordOfSixtyOneBytes",
+        ToldCase{"LinesRightAfter61Bytes",
                  std::string(56, 'b') + ";1;23X\nY" + std::string(200, 'o') + ";1;2\n",
                  {"ostrevan: dates:1: a line without ';' joined the record on line 2, in the "
                   "occasion ...\"" +
                   std::string(60, 'o') + "\", which begins right after the day of ...\"" +
                   std::string(55, 'b') + ";1;23\""}},
-        ToldCase{"StraySeparatorAfterARecordOfSixtyOneBytes",
+        ToldCase{"StrayAfter61Bytes",
                  std::string(56, 'b') + ";1;23;\n",
                  {"ostrevan: dates:1: a ';' after the day of ...\"" + std::string(55, 'b') +
                   ";1;23\" begins a record with no occasion" + kNotRead}},
         // The end of the file cuts a record short: 60 bytes of it show whole, 61 cut.
-        ToldCase{"EndInsideRecordsOfSixtyAndSixtyOneBytes",
+        ToldCase{"EndInside60And61Bytes",
                  "A;1;2\n" + std::string(58, 'o') + ";1",
                  {"ostrevan: dates:2: the file ends inside a record, in \"" + std::string(58, 'o') +
                   ";1\"; it is not listed"}},
-        ToldCase{"EndInsideARecordOfSixtyOneBytes",
+        ToldCase{"EndInside61Bytes",
                  "A;1;2\n" + std::string(59, 'o') + ";1",
                  {"ostrevan: dates:2: the file ends inside a record, in ...\"" +
                   std::string(58, 'o') + ";1\"; it is not listed"}}),
     [](const ::testing::TestParamInfo<ToldCase>& info) { return info.param.name; });
 
 // The fault as data: its kind, its lines and its texts, the record before kept across refills.
-TEST(Faults, AreFoundWithTheirLinesAndTextsWhereverTheBufferEnds) {
+TEST(Faults, FoundWithLinesAtAnyBufferEnd) {
   struct FaultCase {
     std::string bytes;
     FoundFault fault;
@@ -998,7 +991,7 @@ TEST(Faults, AreFoundWithTheirLinesAndTextsWhereverTheBufferEnds) {
   }
 }
 
-TEST(Faults, TellOfEveryRecordPassedOverAndEveryOccasionOfLines) {
+TEST(Faults, TellEachSkippedAndMultiline) {
   std::string bytes;
   for (int i = 0; i < 20; ++i) bytes += "Day first;25;12\nTwo\nlines;12;25\n";
   MemorySource source(bytes);
@@ -1015,7 +1008,7 @@ TEST(Faults, TellOfEveryRecordPassedOverAndEveryOccasionOfLines) {
 }
 
 // A record that arrives in many small pieces is still scanned once, not once for every piece.
-TEST(Faults, ScansARecordOnceHoweverItArrives) {
+TEST(Faults, ScanARecordOnce) {
   const std::string bytes = std::string(20'000, 'o') + ";\n" + std::string(20'000, ' ') + "1;\n" +
                             std::string(20'000, '\n') + "2\n";
   for (const std::size_t piece_size : {std::size_t{1}, std::size_t{7}, MemorySource::kNever}) {
@@ -1030,7 +1023,7 @@ TEST(Faults, ScansARecordOnceHoweverItArrives) {
 // Records that are both joined to a line before them and passed over, after one long occasion
 // that makes the buffer large: their lines are counted in time that grows with the file, not
 // with the file times the buffer.
-TEST(Faults, CountsLinesOnceOverAsTheFaultsComeWhateverTheirKinds) {
+TEST(Faults, CountLinesOnceForAllKinds) {
   std::string bytes = std::string(300'000, 'o') + ";1;2\n";
   for (int i = 0; i < 20'000; ++i) bytes += "x\ny;13;1\n";
   MemorySource source(bytes);
@@ -1043,7 +1036,7 @@ TEST(Faults, CountsLinesOnceOverAsTheFaultsComeWhateverTheirKinds) {
   EXPECT_LE(file.Bytes_Counted_For_Lines(), 4 * bytes.size());
 }
 
-TEST(Told, TellsTheSystemsReasonForAReadError) {
+TEST(Faults, SayWhyAReadFailed) {
   MemorySource source("A;1;2\nB;3;4\n", MemorySource::kNever, 8);
   testing::DiagnosticsLog log;
   FaultTeller faults(log);

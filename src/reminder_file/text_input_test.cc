@@ -20,7 +20,7 @@ std::string Read_All(TextInput& text, std::size_t chunk = 4096) {
   return all;
 }
 
-TEST(TextInput, DropsEveryCarriageReturnAndNothingElse) {
+TEST(TextInput, DropsCarriageReturnsOnly) {
   const std::string bytes = std::string("\ra\r\nb\r\r\r;\0\t\f\v\r", 14);
   for (std::size_t piece : {std::size_t{1}, std::size_t{2}, MemorySource::kNever}) {
     MemorySource source(bytes, piece);
@@ -42,7 +42,7 @@ TEST(TextInput, EndsAtTheFirstCtrlZ) {
   EXPECT_FALSE(text.Failed());
 }
 
-TEST(TextInput, ReadsOnPastABlockOfOnlyCarriageReturns) {
+TEST(TextInput, ReadsPastABlockOfReturns) {
   MemorySource source("\r\r\r\rx", 2);
   TextInput text(source);
   char buffer[8];
@@ -50,7 +50,7 @@ TEST(TextInput, ReadsOnPastABlockOfOnlyCarriageReturns) {
   EXPECT_EQ(buffer[0], 'x');
 }
 
-TEST(TextInput, ReportsAReadErrorAfterTheTextBeforeIt) {
+TEST(TextInput, ReportsReadErrorAfterText) {
   MemorySource source("abc", MemorySource::kNever, 2);
   TextInput text(source);
   EXPECT_EQ(Read_All(text), "ab");

@@ -50,7 +50,7 @@ long Expected_Gap(int year, int today_month, int today_day, int month, int day) 
   return common_year_number + (after_leap_day ? 1 : 0) - today_number;
 }
 
-TEST(ListedDates, ListEveryDateOfTheWindowWithItsGapThroughWholeYears) {
+TEST(ListedDates, ListEveryDateWithItsGap) {
   for (const int year : {2027, 2028, 2100}) {
     for (int today_month = 1; today_month <= 12; ++today_month) {
       for (int today_day = 1; today_day <= Days_In_Month(year, today_month); ++today_day) {
@@ -81,7 +81,7 @@ TEST(ListedDates, ListEveryDateOfTheWindowWithItsGapThroughWholeYears) {
   }
 }
 
-TEST(ListedDates, ListNoMonthOutsideTheYear) {
+TEST(ListedDates, ListNoMonthOutsideYear) {
   ListedDates listed(Window{calendar::Today_Day_In_Year(12, 28, 2028), 2028, kStartWarn});
   for (const std::int16_t month : {-1, 0, 13, 32767}) {
     for (const std::int16_t day : {-32768, 1, 30, 32767}) {
@@ -122,7 +122,7 @@ std::string With_Line_End(std::string_view text, shared::LineEnd line_end) {
 // Leads and occasions at, just under and just over their blocks' sizes, and the empty ones, go
 // through buffers from small ones up, so that lines end at every place in the buffer, its very
 // edge among them; the guard after the buffer catches a block copied past it.
-TEST(EntryLines, WritesLinesAtTheirBlocksEdgesThroughSmallBuffers) {
+TEST(EntryLines, WrittenWholeAtBlockEdges) {
   std::string letters;
   for (int i = 0; i < 400; ++i) letters += static_cast<char>('a' + i % 26);
   const ReaderText occasions(letters);
@@ -155,7 +155,7 @@ TEST(EntryLines, WritesLinesAtTheirBlocksEdgesThroughSmallBuffers) {
 
 // An occasion over two lines, with the buffer filling inside it at every offset: no write ends
 // between the entry's two lines, where a diagnostic on the same file could then land.
-TEST(EntryLines, KeepsTheLinesOfOneEntryTogether) {
+TEST(EntryLines, StayTogether) {
   const ReaderText occasions("Tom\nJerry" + std::string(100, '!') + "\nand more");
   EntryLead lead;
   std::memcpy(lead.text, "12 30 ---> 2 days before ", 25);

@@ -34,7 +34,7 @@ std::string Page_From(platform::ByteSource&& dates) {
   return sink.bytes();
 }
 
-TEST(ReminderPage, ReportsAReminderFileThatFailsAtOnce) {
+TEST(ReminderPage, ReportsFailureAtOnce) {
   EXPECT_EQ(Page_From(MemorySource("A;12;30\n", MemorySource::kNever, 0)),
             std::string(kBanner) +
                 "Sorry, I can't read dates\n"
@@ -42,7 +42,7 @@ TEST(ReminderPage, ReportsAReminderFileThatFailsAtOnce) {
                 "*****************************************************\n\f\f");
 }
 
-TEST(ReminderPage, KeepsTheLinesBeforeAReadErrorAndReportsIt) {
+TEST(ReminderPage, LinesBeforeAReadError) {
   EXPECT_EQ(Page_From(MemorySource("A;12;30\nB;12;31\n", 1, 10)),
             std::string(kBanner) +
                 "12 30 ---> 2 days before A\n"
@@ -52,7 +52,7 @@ TEST(ReminderPage, KeepsTheLinesBeforeAReadErrorAndReportsIt) {
 
 // Output that fills part way through the page, in the banner, in the entry lines, at a buffer's
 // edge or in the closing: what went out is the page's start, and nothing is offered after that.
-TEST(ReminderPage, StopsWritingWhereTheOutputFailsAndSaysWhy) {
+TEST(ReminderPage, StopsWhereOutputFails) {
   std::string dates;
   for (int i = 0; i < 300; ++i) dates += "Occasion number " + std::to_string(i) + ";12;30\n";
   const std::string whole = testing::Page_For(dates, 2028, 12, 28);
@@ -81,13 +81,13 @@ std::string Page_For_December_28(const std::string& dates) {
   return testing::Page_For(dates, 2028, 12, 28);
 }
 
-TEST(HostileInput, WritesNulBytesAsTheyStand) {
+TEST(HostileInput, WritesNulBytesAsIs) {
   using namespace std::string_literals;
   EXPECT_EQ(Page_For_December_28("Nul\0in\0here;12;30\n"s),
             kBanner + "12 30 ---> 2 days before Nul\0in\0here\n"s + kClosing);
 }
 
-TEST(HostileInput, KeepsTheRecordsBeforeRandomBinaryData) {
+TEST(HostileInput, KeepsAllBeforeBinary) {
   std::string garbage;
   std::uint32_t state = 12345;
   for (int i = 0; i < 256 * 1024; ++i) {
@@ -99,27 +99,27 @@ TEST(HostileInput, KeepsTheRecordsBeforeRandomBinaryData) {
   EXPECT_TRUE(page.ends_with(kClosing));
 }
 
-TEST(HostileInput, PrintsAnOccasionOfTenMegabytesWhole) {
+TEST(HostileInput, PrintsA10MBOccasion) {
   const std::string occasion(10 * 1024 * 1024, 'o');
   EXPECT_EQ(Page_For_December_28(occasion + ";12;30\nAfter;12;31\n"),
             std::string(kBanner) + "12 30 ---> 2 days before " + occasion + "\n" + kListedAfter +
                 kClosing);
 }
 
-TEST(HostileInput, PassesOverNumbersOfAHundredThousandDigits) {
+TEST(HostileInput, PassesOver100000Digits) {
   const std::string digits(100'000, '7');
   EXPECT_EQ(Page_For_December_28("Before;12;30\nMonth;" + digits + ";1\nDay;12;-" + digits +
                                  "\nAfter;12;31\n"),
             std::string(kBanner) + kListedBefore + kListedAfter + kClosing);
 }
 
-TEST(HostileInput, ReportsARecordTooLargeToReadAfterTheLinesBeforeIt) {
+TEST(HostileInput, ReportsTooLargeRecord) {
   // As /dev/zero, or a sparse file, would serve it: a record that never ends.
   EXPECT_EQ(Page_From(testing::EndlessSource("Before;12;30\n", '\0')),
             std::string(kBanner) + kListedBefore + "Sorry, I can't read dates\n" + kClosing);
 }
 
-TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
+TEST(HostileInput, KeepsAllBeforeCutRecord) {
   const std::string expected = std::string(kBanner) + kListedBefore + kClosing;
   for (const std::string cut : {"Cut", "Cut;", "Cut;12", "Cut;12;", "Cut;12;-"}) {
     EXPECT_EQ(Page_For_December_28("Before;12;30\n" + cut), expected) << cut;
@@ -128,7 +128,7 @@ TEST(HostileInput, KeepsTheRecordsBeforeAFileThatEndsInARecord) {
 
 // Twenty thousand entry lines near their longest, occasions of 56 to 70 bytes around the block
 // of 64, through the usual buffer and small ones.
-TEST(ReminderPage, ListsAPageOfLongLinesThroughBuffersOfAnySize) {
+TEST(ReminderPage, ListsLongLinesAnyBuffer) {
   std::string dates, lines;
   for (int i = 0; i < 20000; ++i) {
     std::string occasion = "occasion " + std::to_string(i) + " ";
@@ -147,7 +147,7 @@ TEST(ReminderPage, ListsAPageOfLongLinesThroughBuffersOfAnySize) {
   }
 }
 
-TEST(ReminderPage, ListsEveryEntryOfAPageLargerThanTheOutputBuffer) {
+TEST(ReminderPage, ListsPagePastItsBuffer) {
   std::string dates, lines;
   for (int i = 0; i < 20000; ++i) {
     const std::string occasion = "occasion " + std::to_string(i) + std::string(i % 7, '+');
@@ -159,7 +159,7 @@ TEST(ReminderPage, ListsEveryEntryOfAPageLargerThanTheOutputBuffer) {
   EXPECT_EQ(testing::Page_For(dates, 2028, 12, 28), kBanner + lines + kClosing);
 }
 
-TEST(ReminderPage, ListsSomethingFromTheExampleFileOnEveryDayOfTheYear) {
+TEST(ReminderPage, ListsExampleEveryDay) {
   std::ifstream file("../../examples/dates", std::ios::binary);
   ASSERT_TRUE(file) << "run from tests/pages";
   const std::string dates(std::istreambuf_iterator<char>(file), {});

@@ -46,7 +46,7 @@ bool Check_Both_Readings(const std::string& text) {
   return true;
 }
 
-TEST(RecordGrammar, QuickReadingAgreesWithTheRulesOnEveryShape) {
+TEST(RecordGrammar, QuickReadingAgrees) {
   const std::vector<std::string> months = {"1",  "12", "9",  "0",  "13",  "123", "",  "x",
                                            " 1", "1 ", "+1", "-1", "\n1", "1\n", "01"};
   const std::vector<std::string> days = {"1", "31", "123", "", "x", "-1", " 2", "2x", ";2"};
@@ -71,7 +71,7 @@ TEST(RecordGrammar, QuickReadingAgreesWithTheRulesOnEveryShape) {
 
 // A separator at every distance from the record's start, in every 16-byte block of the quick
 // reading's look-ahead and just past it.
-TEST(RecordGrammar, QuickReadingFindsEachSeparatorWhereItStands) {
+TEST(RecordGrammar, QuickFindsSeparators) {
   for (std::size_t occasion = 1; occasion <= 66; ++occasion) {
     // Both separators within its reach: the quick reading takes the record, whichever of its
     // blocks they lie in.
@@ -103,7 +103,7 @@ std::string With_Line_End(std::string_view text, shared::LineEnd line_end) {
 // Ten thousand records of every occasion length the quick reading takes, some not listed, and
 // records of other forms among them: the page's lines, through buffers whose end and whose room
 // for a line fall everywhere, with either line end, are those written one at a time.
-TEST(UsualRun, WritesTheLinesThatOneAtATimeWrites) {
+TEST(UsualRun, WritesAsOneAtATimeDoes) {
   // Today is 10 April 2026, day 100.
   ListedDates listed(Window{100, 2026, 14});
   std::string dates = "First;4;10\n";

@@ -17,7 +17,7 @@ namespace {
 using ostrevan::testing::BufferedOutput;
 using ostrevan::testing::StringSink;
 
-TEST(TextOutput, WritesLineFeedsAsThePlatformLineEnd) {
+TEST(TextOutput, WritesPlatformLineEnds) {
   StringSink lf_sink, crlf_sink;
   BufferedOutput lf(lf_sink, LineEnd::kLineFeed), crlf(crlf_sink, LineEnd::kCarriageReturnLineFeed);
   for (TextOutput* out : {&*lf, &*crlf}) {
@@ -29,7 +29,7 @@ TEST(TextOutput, WritesLineFeedsAsThePlatformLineEnd) {
   EXPECT_EQ(crlf_sink.bytes(), "a\r\nb\r\n\r\n\f-12");
 }
 
-TEST(TextOutput, WritesTextLargerThanItsBufferWhole) {
+TEST(TextOutput, WritesPastItsBufferWhole) {
   const std::string big(3 * 64 * 1024 + 7, 'x');
   StringSink sink;
   BufferedOutput out(sink, LineEnd::kLineFeed);
@@ -40,7 +40,7 @@ TEST(TextOutput, WritesTextLargerThanItsBufferWhole) {
   EXPECT_EQ(sink.bytes(), "<" + big + ">");
 }
 
-TEST(TextOutput, RemembersTheFirstFailedWrite) {
+TEST(TextOutput, RemembersFirstFailure) {
   StringSink sink(10);
   BufferedOutput out(sink, LineEnd::kLineFeed);
   out->Write_Text(std::string(100 * 1024, 'x'));
@@ -52,7 +52,7 @@ TEST(TextOutput, RemembersTheFirstFailedWrite) {
 
 // Output that takes part of a write and then fails: what went out is the start of the text, and
 // nothing more is offered to it after the failure.
-TEST(TextOutput, OffersNothingMoreOnceAWriteFailedPartWay) {
+TEST(TextOutput, OffersNothingAfterFailure) {
   std::string text;
   for (int i = 0; text.size() < 5000; ++i) text += "line " + std::to_string(i) + "\n";
   for (std::size_t capacity = 0; capacity < text.size(); capacity += 97) {
@@ -69,7 +69,7 @@ TEST(TextOutput, OffersNothingMoreOnceAWriteFailedPartWay) {
 // Lines of every length from none to past the buffer, written in pieces, in reserved room and
 // with either line end: each write but the last ends a line, unless it is all of one line longer
 // than the buffer, and nothing is lost or moved.
-TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
+TEST(TextOutput, WritesWholeLinesTillEnd) {
   for (const LineEnd line_end : {LineEnd::kLineFeed, LineEnd::kCarriageReturnLineFeed}) {
     const std::string end = line_end == LineEnd::kLineFeed ? "\n" : "\r\n";
     for (const std::size_t buffer_size : {200, 256, 331}) {
@@ -119,7 +119,7 @@ TEST(TextOutput, WritesOnlyWholeLinesBeforeTheEnd) {
 
 // The whole page fits the buffer, and goes out in one write at the end, of which the sink takes
 // only a part: that is a failure, with only the page's start written.
-TEST(TextOutput, FailsWhenTheOneWriteOfAPageFailsPartWay) {
+TEST(TextOutput, FailsWithItsOneWrite) {
   const std::string page = "banner\n" + std::string(300, '-') + "\n\f";
   for (const std::size_t capacity : {std::size_t{0}, std::size_t{1}, page.size() - 1}) {
     StringSink sink(capacity);

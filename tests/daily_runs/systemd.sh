@@ -7,7 +7,7 @@
 # started or caught up on one day, prints again on the next, prints it with the program in
 # /usr/local and, from the .deb, in /usr too, and fails, sending lp nothing, when the program
 # fails or is gone; what it says, a line of dates in error too, `journalctl --user -t ostrevan`
-# shows.
+# shows; the README's undo leaves nothing of the timer behind.
 # Usage: systemd.sh BUILD_DIR README [DEB]   (as root)
 source "$(dirname "$0")/lib.sh"
 daily_run_arguments "$@"
@@ -294,7 +294,7 @@ if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); f
 expect "the program failing" "$printed" "exit-code yes"
 journal_tells "the program failing" "ostrevan: cannot read today's date from the clock"
 
-rm "$units/ostrevan.service.d/clock.conf"
+rm -r "$units/ostrevan.service.d"
 user_systemctl daemon-reload
 
 # The program in the other folders the README installs it in, one at a time.
@@ -318,4 +318,30 @@ date -d yesterday +%F >"$home/reminders/last-printed"
 if started; then echo "FAIL: the start succeeded"; failures=$((failures + 1)); fi
 expect "the program gone" "$printed" "exit-code yes"
 journal_tells "the program gone" "ostrevan: not found"
+
+# The README's undo, after its setup with the calendar's drop-in as well, and the timer's stamp of
+# its last run: nothing of the timer is left, on disk or in the manager.
+as_alice bash -euc "$dropin" >"$private/dropin.log" 2>&1 ||
+  { echo "FAIL: the README's drop-in for the calendar failed:"; cat "$private/dropin.log"; exit 1; }
+undo=$(sed -n '/^- the systemd timer: /,/^ *```$/p' "$readme" | sed -n '/^ *```sh$/,/^ *```$/p' |
+  sed '1d;$d; s/^ *//')
+grep -q '^systemctl --user ' <<<"$undo" || { echo "FAIL: the README's undo of the timer is not found: $undo"; exit 1; }
+left() {  # the files and links of the timer under the account's systemd folders
+  find "$units" "$home/.local/share/systemd" -name '*ostrevan*' 2>/dev/null | sort
+}
+wanted=$units/timers.target.wants/ostrevan.timer
+stamp=$home/.local/share/systemd/timers/stamp-ostrevan.timer
+for made in "$units/ostrevan.service" "$units/ostrevan.timer" "$units/ostrevan.service.d/calendar.conf" \
+  "$wanted" "$stamp"; do
+  [ -e "$made" ] || { echo "FAIL: before the undo, there is no $made: $(left)"; exit 1; }
+done
+(cd "$home" && as_alice bash -euc "$undo") >"$private/undo.log" 2>&1 ||
+  { echo "FAIL: the README's undo of the timer failed:"; cat "$private/undo.log"; failures=$((failures + 1)); }
+loaded="$(user_systemctl show ostrevan.timer -p LoadState --value) $(service LoadState)"
+if [ -n "$(left)" ] || [ "$loaded" != "not-found not-found" ]; then
+  echo "FAIL: systemd, the README's undo: left $(left | tr '\n' ' '), the units $loaded"
+  failures=$((failures + 1))
+else
+  echo "systemd, the README's undo: no unit, drop-in, link or stamp is left, and the manager knows no unit"
+fi
 [ "$failures" == 0 ]

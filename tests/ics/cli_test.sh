@@ -3,6 +3,8 @@
 # README's line where records are left out, its stamp from SOURCE_DATE_EPOCH or the file's time,
 # arguments ignored, writes that fail, and memory that runs out at each allocation in turn.
 # Usage: cli_test.sh OSTREVAN_ICS
+# With OSTREVAN_EMULATOR set (wine64 for ostrevan-ics.exe), the program runs under it, and the
+# cases that need Linux's own preloads, words or folders are left out, saying so.
 # OSTREVAN_FAILING_ALLOCATOR and OSTREVAN_FAILING_CALLS name the tests' preloads that fail one
 # allocation of a run and the calls no device fails on demand; OSTREVAN_ERROR_WORDS, the program
 # that gives the C library's words for an errno (see ../cli_test.sh).
@@ -10,15 +12,28 @@ set -uo pipefail
 export LC_ALL=C
 source "$(dirname "$0")/../real_clock.sh"
 program=$(realpath "$1")
+read -r -a emulator <<<"${OSTREVAN_EMULATOR:-}"
+windows=""
+[[ $program == *.exe ]] && windows=yes
 example=$(realpath "$(dirname "$0")/../../examples/dates")
 source "$(dirname "$0")/../error_words.sh"
-load_error_words -- EACCES EBADF EIO EISDIR ENOENT ENOSPC
+load_error_words "${emulator[@]}" -- EACCES EBADF EIO EISDIR ENOENT ENOSPC
+ics() { "${emulator[@]}" "$program" "$@"; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $1"; failures=$((failures + 1)); }
 cd "$scratch"
 
+# told FILE: the standard error in FILE, less a Windows program's carriage returns and wine's notes
+# of its prefix and its debug channels
+told() {
+  if [ -n "$windows" ]; then
+    tr -d '\r' <"$1" | grep -avE '^wine: configuration in .* has been updated\.$|^[0-9a-f]{4}:(fixme|err|warn|trace):'
+  else
+    cat "$1"
+  fi
+}
 # check NAME STATUS TOLD COMMAND...: the status and standard error of a run in $scratch, whose
 # calendar is left in out
 check() {
@@ -27,35 +42,42 @@ check() {
   "$@" >out 2>err
   local got=$?
   [ "$got" == "$status" ] || fail "$name: status $got, not $status"
-  [ "$(cat err)" == "$told" ] || fail "$name: told '$(cat err)', not '$told'"
+  [ "$(told err)" == "$told" ] || fail "$name: told '$(told err)', not '$told'"
 }
 ends_whole() { tail -c 15 "$1" | cmp -s - <(printf 'END:VCALENDAR\r\n'); }
 
 # Without its records the export fails and writes nothing, so that no kept calendar is emptied.
-check "no dates" 1 "ostrevan: dates: ${words[ENOENT]}" "$program"
+check "no dates" 1 "ostrevan: dates: ${words[ENOENT]}" ics
 [ ! -s out ] || fail "no dates: a calendar was written: $(cat out)"
 touch dates.txt
-check "dates.txt only" 1 "ostrevan: dates: ${words[ENOENT]}; there is a dates.txt here: name it dates" "$program"
+check "dates.txt only" 1 "ostrevan: dates: ${words[ENOENT]}; there is a dates.txt here: name it dates" ics
 rm dates.txt
+# Linux opens a folder and fails its read, after the calendar's start; Windows refuses to open
+# it, and nothing is written, as for any file that cannot be opened.
 mkdir -p folder/dates
-check "dates a folder" 1 "ostrevan: dates: ${words[EISDIR]}" sh -c "cd folder && exec '$program'"
-ends_whole out || fail "dates a folder: the calendar of no records is not ended"
+if [ -z "$windows" ]; then
+  check "dates a folder" 1 "ostrevan: dates: ${words[EISDIR]}" eval '(cd folder && ics)'
+  ends_whole out || fail "dates a folder: the calendar of no records is not ended"
+else
+  check "dates a folder" 1 "ostrevan: dates: ${words[EACCES]}" eval '(cd folder && ics)'
+  [ ! -s out ] || fail "dates a folder: a calendar was written"
+fi
 
 # A calendar kept fresh by the README's line is replaced only by the calendar of every record;
 # where some were not read, or passed over, the run fails, telling what the page tells, and the
 # kept calendar stays byte for byte, while a one-off export still gets the events of those read.
 export SOURCE_DATE_EPOCH=0
 cp "$example" dates
-"$program" >kept.ics 2>err || fail "the example: status $?: $(cat err)"
+ics >kept.ics 2>err || fail "the example: status $?: $(told err)"
 cp kept.ics kept.before
-readme_line() { sh -c "'$program' >kept.ics.tmp && mv kept.ics.tmp kept.ics"; }
+readme_line() { ics >kept.ics.tmp && mv kept.ics.tmp kept.ics; }
 # left_out NAME TOLD RECORDS_READ: the run on dates as it now is fails, telling TOLD, with the
 # calendar of the example's first RECORDS_READ lines, and the README's line keeps the kept one
 left_out() {
   local name=$1 told=$2 read=$3
-  check "$name" 1 "$told" "$program"
+  check "$name" 1 "$told" ics
   mkdir -p read && head -n "$read" "$example" >read/dates
-  (cd read && "$program") | cmp -s - out || fail "$name: the calendar is not that of the records read"
+  (cd read && ics) | cmp -s - out || fail "$name: the calendar is not that of the records read"
   readme_line 2>/dev/null && fail "$name: the README's line succeeded"
   cmp -s kept.ics kept.before || fail "$name: the kept calendar changed"
 }
@@ -88,13 +110,13 @@ grep -q $'^DESCRIPTION:Mum\\\\nbirthday\r$' kept.ics || fail "a line without ;: 
 cp "$example" dates
 check "the example again, the README's line" 0 "" readme_line
 cmp -s kept.ics kept.before || fail "the example again: the kept calendar is not the example's"
-check "arguments" 0 "" "$program" --help -x
+check "arguments" 0 "" ics --help -x
 cmp -s out kept.before || fail "arguments: not the example's calendar"
 unset SOURCE_DATE_EPOCH
 
 # The stamp: SOURCE_DATE_EPOCH's digits, at most 18, the latest second of 9999 at most; else the
 # time that the file dates names, not a link to it, was changed.
-stamp_of() { "$program" 2>/dev/null | grep -a '^DTSTAMP:' | sort -u | tr -d '\r'; }
+stamp_of() { ics 2>/dev/null | grep -a '^DTSTAMP:' | sort -u | tr -d '\r'; }
 touch -d '2026-05-04 03:02:01 UTC' dates
 for case in "-:20260504T030201Z" "86400:19700102T000000Z" "soon:20260504T030201Z" \
   "253402300799:99991231T235959Z" "253402300800:99991231T235959Z" \
@@ -105,14 +127,15 @@ for case in "-:20260504T030201Z" "86400:19700102T000000Z" "soon:20260504T030201Z
 done
 mv dates named && ln -s named dates && touch -h -d '2020-01-01 00:00:00 UTC' dates
 [ "$(stamp_of)" == DTSTAMP:20260504T030201Z ] || fail "a link dates: $(stamp_of), not the time of the file it names"
-cmp -s <("$program" 2>/dev/null) <("$program" 2>/dev/null) || fail "two runs gave different bytes"
-"$program" >whole 2>/dev/null
+cmp -s <(ics 2>/dev/null) <(ics 2>/dev/null) || fail "two runs gave different bytes"
+ics >whole 2>/dev/null
 
 # Writes that fail: the calendar so far, and status 1.
 if [ -w /dev/full ]; then
-  check "a full disk" 1 "ostrevan: write error: ${words[ENOSPC]}" sh -c "'$program' >/dev/full"
+  check "a full disk" 1 "ostrevan: write error: ${words[ENOSPC]}" eval 'ics >/dev/full'
 fi
-check "closed output" 1 "ostrevan: write error: ${words[EBADF]}" sh -c "'$program' >&-"
+check "closed output" 1 "ostrevan: write error: ${words[EBADF]}" eval 'ics >&-'
+
 if [ -z "${OSTREVAN_FAILING_CALLS:-}" ]; then
   echo "no failing calls for this build: the cases of failed opens and closes did not run"
 else
