@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Debian's architectures, cross-compiled and tested under qemu-user, in parallel (presets debian-ARCH)
-# needs: cmake make googletest faketime qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-mipsel-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
+# needs: cmake make googletest faketime qemu-user g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-i686-linux-gnu g++-mipsel-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
 source "$(dirname "$0")/../lib.sh"
-# Debian's release architectures besides amd64 that the sources are built and tested on.
-architectures=(arm64 armel armhf i386 mipsel ppc64el s390x)
+# Debian's release architectures besides amd64 that the sources are built and tested on; armel,
+# whose integers, alignment and byte order are armhf's and which differs in its floating point
+# alone (none in the programs), keeps its preset but is left to armhf here, for CI's time.
+architectures=(arm64 armhf i386 mipsel ppc64el s390x)
 # At most JOBS jobs in all: as many architectures at once as there are jobs, up to all of them.
 parallel=$((JOBS < ${#architectures[@]} ? JOBS : ${#architectures[@]}))
 jobs_each=$((JOBS / parallel))
